@@ -1,0 +1,35 @@
+// Runs a libFuzzer entry point over every file of the folders (or files) given
+// on the command line, so the fuzz targets stay built and their seeds stay
+// clean in the ordinary test run.
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+
+static void RunFile(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
+}
+
+int main(int argc, char** argv) {
+  int count = 0;
+  for (int i = 1; i < argc; ++i) {
+    std::filesystem::path p(argv[i]);
+    if (std::filesystem::is_directory(p)) {
+      for (auto& e : std::filesystem::recursive_directory_iterator(p))
+        if (e.is_regular_file()) { RunFile(e.path()); ++count; }
+    } else if (std::filesystem::is_regular_file(p)) {
+      RunFile(p);
+      ++count;
+    }
+  }
+  // An empty input is always worth one run.
+  LLVMFuzzerTestOneInput(nullptr, 0);
+  std::printf("ran %d seed inputs\n", count);
+  return 0;
+}

@@ -1,0 +1,38 @@
+// Base of every exception the program raises. The message is UTF-8 and is
+// what the application's standard error box shows.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+class Exception : public std::runtime_error {
+ public:
+  explicit Exception(const std::string& message) : std::runtime_error(message) {}
+};
+
+// Stream and file errors of the platform layer.
+class EStreamError : public Exception {
+ public:
+  using Exception::Exception;
+};
+class EFOpenError : public EStreamError {
+ public:
+  using EStreamError::EStreamError;
+};
+class EReadError : public EStreamError {
+ public:
+  using EStreamError::EStreamError;
+};
+class EWriteError : public EStreamError {
+ public:
+  using EStreamError::EStreamError;
+};
+// Damaged or truncated zlib data.
+class EZDecompressionError : public EStreamError {
+ public:
+  using EStreamError::EStreamError;
+};
+class EZCompressionError : public EStreamError {
+ public:
+  using EStreamError::EStreamError;
+};
