@@ -36,3 +36,15 @@ class EZCompressionError : public EStreamError {
  public:
   using EStreamError::EStreamError;
 };
+
+// Index outside a list, e.g. a field a line does not have. The message names
+// the index: "リストのインデックスが範囲を超えています (5)".
+class EListError : public Exception {
+ public:
+  explicit EListError(long index)
+      : Exception("リストのインデックスが範囲を超えています (" + std::to_string(index) + ")"), index_(index) {}
+  long Index() const { return index_; }
+
+ private:
+  long index_;
+};
