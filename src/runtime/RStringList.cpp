@@ -1,0 +1,42 @@
+#include "runtime/RStringList.h"
+
+#include <string_view>
+#include <vector>
+
+#include "platform/Encoding.h"
+#include "platform/Path.h"
+#include "platform/Stream.h"
+#include "platform/ZStream.h"
+
+void TRStringList::LoadText(const uint8_t* bytes, size_t size) {
+  std::string_view text(reinterpret_cast<const char*>(bytes), size);
+  if (size_t zero = text.find('\0'); zero != std::string_view::npos) text = text.substr(0, zero);
+  std::vector<std::string> lines;
+  size_t p = 0;
+  while (p < text.size()) {
+    size_t start = p;
+    while (p < text.size() && text[p] != '\r' && text[p] != '\n') ++p;
+    lines.push_back(Cp932ToUtf8(text.substr(start, p - start)));
+    if (p < text.size() && text[p] == '\r') ++p;
+    if (p < text.size() && text[p] == '\n') ++p;
+  }
+  Clear();
+  for (std::string& line : lines) Add(std::move(line));
+}
+
+void TRStringList::LoadPackedText(const uint8_t* bytes, size_t size) {
+  std::vector<uint8_t> text = ZDecompress(bytes, size, kMaxPackedText);
+  LoadText(text.data(), text.size());
+}
+
+void TRStringList::LoadTextFile(const std::string& fileName) {
+  // The twin is matched like every data path: exactly, else without regard to case.
+  std::string packed = NativePath(ExtractFilePath(fileName), ExtractFileName(ChangeFileExt(fileName, ".rsd")));
+  if (FileExists(packed)) {
+    std::vector<uint8_t> bytes = ReadWholeFile(packed);
+    LoadPackedText(bytes.data(), bytes.size());
+  } else {
+    std::vector<uint8_t> bytes = ReadWholeFile(fileName);
+    LoadText(bytes.data(), bytes.size());
+  }
+}
