@@ -1,0 +1,71 @@
+// Sound buffers the sound component plays: waves loaded from RIFF WAVE
+// files or made empty for raw PCM and filled with WriteData.
+//
+// A wave is complete when its factory returns: with a buffer, or without
+// one (no sound device, or the load failed, which is reported through the
+// component's debug routines). A wave without a buffer stays silent for its
+// whole life. Channels play duplicates of the buffer; the samples stay alive
+// while any duplicate plays, also after the wave is freed. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "devices/sound/Kesra.h"
+
+class TKesraGenWave {
+ public:
+  // A wave loaded from the RIFF WAVE file FileName (a native path).
+  static std::unique_ptr<TKesraGenWave> CreateFromFile(TKesra* owner, const std::string& fileName, bool use3D,
+                                                       bool useFX);
+  // An empty PCM wave of Size bytes. Stream waves are shared by channels
+  // rather than duplicated.
+  static std::unique_ptr<TKesraGenWave> CreatePCM(TKesra* owner, uint32_t rate, uint32_t bits, bool stereo,
+                                                  uint32_t size, bool use3D, bool useFX, bool stream);
+  virtual ~TKesraGenWave();
+  TKesraGenWave(const TKesraGenWave&) = delete;
+  TKesraGenWave& operator=(const TKesraGenWave&) = delete;
+
+  // Copies Size bytes of Data into the buffer from byte Offset on; a range
+  // past the end continues at the start. Nothing without a buffer.
+  void WriteData(uint32_t offset, const void* data, uint32_t size);
+
+  const std::shared_ptr<TKesraBuffer>& Buffer() const { return buffer_; }
+  const TWaveFormatEx& WaveFormat() const { return format_; }
+  uint32_t BufferSize() const { return bufferSize_; }
+  TKesra* Owner() const { return owner_; }
+  bool Stream() const { return stream_; }
+  bool UseFX() const { return useFX_; }
+  uint32_t HalfSize() const { return halfSize_; }
+  TKesraChannel* Channel = nullptr;  // the channel sharing this buffer; set by it
+
+ protected:
+  TKesraGenWave(TKesra* owner, bool stream, bool useFX) : owner_(owner), stream_(stream), useFX_(useFX) {}
+  void LoadFile(const std::string& fileName, bool use3D);
+  void MakePCM(uint32_t rate, uint32_t bits, bool stereo, uint32_t size, bool use3D);
+  // Creates the buffer from format_ and bufferSize_; reports failures.
+  bool CreateBuffer(uint32_t flags, const char* queryMessage);
+
+ private:
+  TKesra* owner_;
+  std::shared_ptr<TKesraBuffer> buffer_;
+  TWaveFormatEx format_;
+  uint32_t bufferSize_ = 0;
+  bool stream_;
+  bool useFX_;
+  uint32_t halfSize_ = 0;
+};
+
+// The waves this program uses: no 3D control, never a stream.
+class TKesraWaveData : public TKesraGenWave {
+ public:
+  static std::unique_ptr<TKesraWaveData> CreateFromFile(TKesra* owner, const std::string& fileName,
+                                                        bool useFX = false);
+  static std::unique_ptr<TKesraWaveData> CreatePCM(TKesra* owner, uint32_t rate, uint32_t bits, bool stereo,
+                                                   uint32_t size, bool useFX = false);
+
+ private:
+  using TKesraGenWave::TKesraGenWave;
+  friend class TKesraGenWave;
+};
