@@ -1,0 +1,222 @@
+// The canvas operations: copies with stretching, keyed draws and fills.
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "platform/Bitmap.h"
+#include "platform/BitmapPixels.h"
+
+using namespace bitmap_detail;
+
+namespace {
+
+// The destination pixels of one axis that lie inside the destination and take
+// a source pixel inside the source: N pixels from D0, pixel i taking source
+// coordinate S[i]. Each destination pixel takes the source pixel under its
+// centre.
+struct TAxisMap {
+  int32_t D0 = 0;
+  std::vector<int32_t> S;
+  bool Identity = false;  // S[i] == S[0] + i
+};
+
+bool MapAxis(int64_t dL, int64_t dR, int64_t dLimit, int64_t sL, int64_t sR, int64_t sLimit, TAxisMap& out) {
+  int64_t dw = dR - dL;
+  int64_t sw = sR - sL;
+  if (dw <= 0 || sw <= 0) return false;
+  int64_t first = std::max<int64_t>(0, -dL);
+  int64_t last = std::min<int64_t>(dw, dLimit - dL);
+  out.S.clear();
+  out.Identity = dw == sw;
+  for (int64_t i = first; i < last; ++i) {
+    __int128 num = static_cast<__int128>(2 * i + 1) * sw;
+    int64_t s = sL + static_cast<int64_t>(num / (2 * dw));
+    if (s < 0) continue;
+    if (s >= sLimit) break;
+    if (out.S.empty()) out.D0 = static_cast<int32_t>(dL + i);
+    out.S.push_back(static_cast<int32_t>(s));
+  }
+  return !out.S.empty();
+}
+
+bool IsQuad(TPixelFormat f) {
+  return f == TPixelFormat::Bit32 || f == TPixelFormat::Device || f == TPixelFormat::Custom;
+}
+
+void DecodeRow(TPixelFormat f, const TColorTable& table, const uint8_t* row, const std::vector<int32_t>& xs,
+               TColor* out) {
+  size_t n = xs.size();
+  switch (f) {
+    case TPixelFormat::Bit8:
+      for (size_t i = 0; i < n; ++i) out[i] = table.Colors[row[xs[i]]];
+      break;
+    case TPixelFormat::Bit24:
+      for (size_t i = 0; i < n; ++i) out[i] = BgrToColor(row + 3 * static_cast<size_t>(xs[i]));
+      break;
+    case TPixelFormat::Bit32:
+    case TPixelFormat::Device:
+    case TPixelFormat::Custom:
+      for (size_t i = 0; i < n; ++i) out[i] = BgrToColor(row + 4 * static_cast<size_t>(xs[i]));
+      break;
+    default:
+      for (size_t i = 0; i < n; ++i) out[i] = ReadColor(f, table, row, xs[i]);
+      break;
+  }
+}
+
+// Writes N colours from pixel X0 on; clInvalid entries are left out.
+void EncodeRow(TPixelFormat f, TPixelEncoder& enc, uint8_t* row, int32_t x0, const TColor* in, size_t n) {
+  if (f == TPixelFormat::Bit24) {
+    uint8_t* p = row + 3 * static_cast<size_t>(x0);
+    for (size_t i = 0; i < n; ++i, p += 3)
+      if (in[i] != clInvalid) ColorToBgr(in[i], p);
+  } else if (IsQuad(f)) {
+    uint8_t* p = row + 4 * static_cast<size_t>(x0);
+    for (size_t i = 0; i < n; ++i, p += 4)
+      if (in[i] != clInvalid) {
+        ColorToBgr(in[i], p);
+        p[3] = 0;
+      }
+  } else {
+    for (size_t i = 0; i < n; ++i)
+      if (in[i] != clInvalid) enc.Write(row, x0 + static_cast<int32_t>(i), in[i]);
+  }
+}
+
+TColor Combine(TCopyMode mode, TColor s, TColor d) {
+  switch (mode) {
+    case TCopyMode::SrcAnd: return s & d;
+    case TCopyMode::SrcPaint: return s | d;
+    case TCopyMode::SrcInvert: return (s ^ d) & 0xFFFFFF;
+    default: return s;
+  }
+}
+
+// Keyed copy of 24-bit rows: the loop of every transparent layer and movie.
+void KeyedRow24(const uint8_t* src, const std::vector<int32_t>& xs, uint8_t* dst, bool identity, TColor key) {
+  const uint8_t kb = ColorBlue(key), kg = ColorGreen(key), kr = ColorRed(key);
+  size_t n = xs.size();
+  if (identity) {
+    const uint8_t* s = src + 3 * static_cast<size_t>(xs[0]);
+    for (size_t i = 0; i < n; ++i, s += 3, dst += 3) {
+      if (s[0] == kb && s[1] == kg && s[2] == kr) continue;
+      dst[0] = s[0];
+      dst[1] = s[1];
+      dst[2] = s[2];
+    }
+    return;
+  }
+  for (size_t i = 0; i < n; ++i, dst += 3) {
+    const uint8_t* s = src + 3 * static_cast<size_t>(xs[i]);
+    if (s[0] == kb && s[1] == kg && s[2] == kr) continue;
+    dst[0] = s[0];
+    dst[1] = s[1];
+    dst[2] = s[2];
+  }
+}
+
+void Blit(TBitmap& dst, const TRect& dr, const TBitmap& src, const TRect& sr, TCopyMode mode, bool keyed,
+          TColor key) {
+  TAxisMap ax, ay;
+  if (!MapAxis(dr.Left, dr.Right, dst.Width(), sr.Left, sr.Right, src.Width(), ax)) return;
+  if (!MapAxis(dr.Top, dr.Bottom, dst.Height(), sr.Top, sr.Bottom, src.Height(), ay)) return;
+  key &= 0xFFFFFF;
+  const TPixelFormat sf = src.PixelFormat();
+  const TPixelFormat df = dst.PixelFormat();
+  const size_t n = ax.S.size();
+  const int bits = StorageBits(df);
+
+  if (!keyed && mode == TCopyMode::SrcCopy && sf == df && bits >= 8 && ax.Identity) {
+    const size_t bpp = static_cast<size_t>(bits / 8);
+    for (size_t j = 0; j < ay.S.size(); ++j)
+      std::memcpy(dst.ScanLine(ay.D0 + static_cast<int32_t>(j)) + bpp * static_cast<size_t>(ax.D0),
+                  src.ScanLine(ay.S[j]) + bpp * static_cast<size_t>(ax.S[0]), bpp * n);
+    return;
+  }
+  if (keyed && sf == TPixelFormat::Bit24 && df == TPixelFormat::Bit24) {
+    for (size_t j = 0; j < ay.S.size(); ++j)
+      KeyedRow24(src.ScanLine(ay.S[j]), ax.S, dst.ScanLine(ay.D0 + static_cast<int32_t>(j)) + 3 * ax.D0,
+                 ax.Identity, key);
+    return;
+  }
+
+  TColorTable srcTable(src.Palette());
+  TColorTable dstTable(dst.Palette());
+  TPixelEncoder enc(df, dst.Palette());
+  std::vector<TColor> buf(n);
+  std::vector<int32_t> dxs;
+  if (mode != TCopyMode::SrcCopy && !keyed) {
+    dxs.resize(n);
+    for (size_t i = 0; i < n; ++i) dxs[i] = ax.D0 + static_cast<int32_t>(i);
+  }
+  std::vector<TColor> dbuf(dxs.size());
+  for (size_t j = 0; j < ay.S.size(); ++j) {
+    DecodeRow(sf, srcTable, src.ScanLine(ay.S[j]), ax.S, buf.data());
+    uint8_t* drow = dst.ScanLine(ay.D0 + static_cast<int32_t>(j));
+    if (keyed) {
+      for (auto& c : buf)
+        if (c == key) c = clInvalid;
+    } else if (!dxs.empty()) {
+      DecodeRow(df, dstTable, drow, dxs, dbuf.data());
+      for (size_t i = 0; i < n; ++i) buf[i] = Combine(mode, buf[i], dbuf[i]);
+    }
+    EncodeRow(df, enc, drow, ax.D0, buf.data(), n);
+  }
+}
+
+}  // namespace
+
+void TCanvas::FillRect(const TRect& rect) {
+  TBitmap& b = owner_;
+  int32_t l = std::max<int32_t>(rect.Left, 0), t = std::max<int32_t>(rect.Top, 0);
+  int32_t r = std::min<int32_t>(rect.Right, b.Width()), btm = std::min<int32_t>(rect.Bottom, b.Height());
+  if (l >= r || t >= btm) return;
+  const TColor c = BrushColor & 0xFFFFFF;
+  std::vector<TColor> buf(static_cast<size_t>(r - l), c);
+  TPixelEncoder enc(b.PixelFormat(), b.Palette());
+  for (int32_t y = t; y < btm; ++y) EncodeRow(b.PixelFormat(), enc, b.ScanLine(y), l, buf.data(), buf.size());
+}
+
+void TCanvas::CopyRect(const TRect& dest, const TCanvas& canvas, const TRect& source) {
+  const TBitmap* src = &canvas.Bitmap();
+  std::unique_ptr<TBitmap> copy;
+  if (src == &owner_) {
+    copy = std::make_unique<TBitmap>();
+    copy->Assign(*src);
+    src = copy.get();
+  }
+  Blit(owner_, dest, *src, source, CopyMode, false, 0);
+}
+
+void TCanvas::DrawKeyed(const TRect& dest, const TBitmap& picture, const TRect& source, TColor key) {
+  const TBitmap* src = &picture;
+  std::unique_ptr<TBitmap> copy;
+  if (src == &owner_) {
+    copy = std::make_unique<TBitmap>();
+    copy->Assign(*src);
+    src = copy.get();
+  }
+  Blit(owner_, dest, *src, source, TCopyMode::SrcCopy, true, key);
+}
+
+void TCanvas::StretchDraw(const TRect& dest, const TBitmap& picture) {
+  TRect whole{0, 0, picture.Width(), picture.Height()};
+  if (picture.Transparent()) DrawKeyed(dest, picture, whole, picture.TransparentColor());
+  else CopyRect(dest, picture.Canvas(), whole);
+}
+
+void TCanvas::Draw(int32_t x, int32_t y, const TBitmap& picture) {
+  int64_t r = int64_t{x} + picture.Width(), b = int64_t{y} + picture.Height();
+  StretchDraw(TRect{x, y, static_cast<int32_t>(std::min<int64_t>(r, INT32_MAX)),
+                    static_cast<int32_t>(std::min<int64_t>(b, INT32_MAX))},
+              picture);
+}
+
+TColor TCanvas::PixelColor(int32_t x, int32_t y) const { return owner_.PixelColor(x, y); }
+
+void TCanvas::SetPixelColor(int32_t x, int32_t y, TColor color) {
+  if (x < 0 || y < 0 || x >= owner_.Width() || y >= owner_.Height()) return;
+  TPixelEncoder enc(owner_.PixelFormat(), owner_.Palette());
+  enc.Write(owner_.ScanLine(y), x, color & 0xFFFFFF);
+}

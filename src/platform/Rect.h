@@ -1,0 +1,17 @@
+// A rectangle of pixels: Left, Top, Right, Bottom, Right and Bottom exclusive.
+// It is empty when Right - Left <= 0 or Bottom - Top <= 0.
+#pragma once
+
+#include <cstdint>
+
+struct TRect {
+  int32_t Left = 0;
+  int32_t Top = 0;
+  int32_t Right = 0;
+  int32_t Bottom = 0;
+
+  int32_t Width() const { return Right - Left; }
+  int32_t Height() const { return Bottom - Top; }
+  bool IsEmpty() const { return Right <= Left || Bottom <= Top; }
+  bool operator==(const TRect&) const = default;
+};
