@@ -268,3 +268,29 @@ TEST(KesraPlay, EightBitStereoSides) {
   EXPECT_EQ(out[0], 64 << 8);
   EXPECT_EQ(out[1], -(64 << 8));
 }
+
+TEST(KesraMixer, InterpolatesSaturatesAndStopsWithoutSdl) {
+  auto pcm = std::make_shared<TKesraPcm>();
+  pcm->format = {1, 1, 100, 200, 2, 16, 0};
+  for (int16_t v : {int16_t(32767), int16_t(-32768), int16_t(32767), int16_t(-32768)})
+    Put16(pcm->bytes, static_cast<uint16_t>(v));
+  TKesraVoice a{pcm, 0, 100, 0, true, false};
+  TKesraVoice b = a;
+  std::vector<TKesraVoice*> voices{&a};
+  std::vector<int16_t> out(16, 1);
+  KesraMix(voices, out, 200);  // twice the source rate: every other frame halfway
+  EXPECT_EQ(out[0], 32767);
+  EXPECT_EQ(out[2], -1);  // halfway between the extremes, rounded down
+  EXPECT_EQ(out[4], -32768);
+  EXPECT_FALSE(a.playing);  // four source frames in eight output frames
+  EXPECT_EQ(out[14], -32768);
+  // Two voices at full scale saturate instead of wrapping.
+  a = b;
+  voices = {&a, &b};
+  KesraMix(voices, out, 100);
+  EXPECT_EQ(out[0], 32767);
+  EXPECT_EQ(out[2], -32768);
+  EXPECT_EQ(KesraGain(-10000), 0.0);
+  EXPECT_EQ(KesraGain(0), 1.0);
+  EXPECT_NEAR(KesraGain(-2000), 0.1, 1e-12);
+}

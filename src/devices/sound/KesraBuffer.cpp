@@ -61,11 +61,11 @@ void MixVoice(TKesraVoice& v, int32_t* acc, size_t frames, uint32_t outputRate) 
     const uint8_t* a = data + idx * align;
     const uint8_t* b = data + next * align;
     int32_t l0 = SampleAt(a, sixteen), l1 = SampleAt(b, sixteen);
-    int32_t l = l0 + (((l1 - l0) * frac) >> 16);
+    int32_t l = l0 + static_cast<int32_t>((static_cast<int64_t>(l1 - l0) * frac) >> 16);
     int32_t r = l;
     if (stereo) {
       int32_t r0 = SampleAt(a + bytesPerSample, sixteen), r1 = SampleAt(b + bytesPerSample, sixteen);
-      r = r0 + (((r1 - r0) * frac) >> 16);
+      r = r0 + static_cast<int32_t>((static_cast<int64_t>(r1 - r0) * frac) >> 16);
     }
     acc[2 * i] += static_cast<int32_t>((static_cast<int64_t>(l) * gain) >> 16);
     acc[2 * i + 1] += static_cast<int32_t>((static_cast<int64_t>(r) * gain) >> 16);
