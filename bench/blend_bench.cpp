@@ -1,0 +1,94 @@
+// Blend and reduce loops beside the cost of touching the same bytes:
+// memcpy of the picture for the blends, one read of the source for the
+// reduction.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "runtime/RBlend.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+struct TBenchPicture {
+  std::vector<uint8_t> mem;
+  TRImageInfo info;
+  TBenchPicture(uint32_t width, uint32_t height) : mem(size_t{width} * 3 * height) {
+    std::mt19937 rng(1);
+    for (auto& b : mem) b = static_cast<uint8_t>(rng());
+    info.Width = width;
+    info.Height = height;
+    info.BitCount = 24;
+    info.Pitch = static_cast<int32_t>(width * 3);
+    info.Bits = mem.data();
+  }
+};
+
+void BM_Memcpy800x600(benchmark::State& state) {
+  TBenchPicture a(800, 600), b(800, 600);
+  for (auto _ : state) {
+    std::memcpy(b.mem.data(), a.mem.data(), a.mem.size());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * a.mem.size()));
+}
+
+void BM_BlendFillRect800x600(benchmark::State& state) {
+  TBenchPicture a(800, 600);
+  uint8_t alpha = 100;
+  for (auto _ : state) {
+    BlendFillRect(a.info, 0, 0, 800, 600, 10, 200, 30, alpha);
+    alpha = static_cast<uint8_t>(alpha ^ 0x81);  // 100 / 229: both weight rules
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * a.mem.size()));
+}
+
+void BM_AddBlendImage800x600(benchmark::State& state) {
+  TBenchPicture a(800, 600), b(800, 600);
+  for (auto _ : state) {
+    AddBlendImage(b.info, 0, 0, a.info, 0, 0, 800, 600);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * a.mem.size()));
+}
+
+void BM_ReadOnce2400x1800(benchmark::State& state) {
+  TBenchPicture a(2400, 1800);
+  for (auto _ : state) {
+    uint64_t sum = 0;
+    size_t k = 0;
+#if defined(__SSE2__)
+    __m128i acc = _mm_setzero_si128();
+    const __m128i zero = _mm_setzero_si128();
+    for (; k + 16 <= a.mem.size(); k += 16)
+      acc = _mm_add_epi64(acc, _mm_sad_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a.mem.data() + k)), zero));
+    sum = static_cast<uint64_t>(_mm_cvtsi128_si64(acc)) + static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(acc, acc)));
+#endif
+    for (; k < a.mem.size(); ++k) sum += a.mem[k];
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * a.mem.size()));
+}
+
+void BM_ReduceImage3From2400x1800(benchmark::State& state) {
+  TBenchPicture src(2400, 1800), dst(800, 600);
+  for (auto _ : state) {
+    ReduceImage3(dst.info, 0, 0, src.info, 0, 0, 2400, 1800);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * src.mem.size()));
+}
+
+}  // namespace
+
+BENCHMARK(BM_Memcpy800x600);
+BENCHMARK(BM_BlendFillRect800x600);
+BENCHMARK(BM_AddBlendImage800x600);
+BENCHMARK(BM_ReadOnce2400x1800);
+BENCHMARK(BM_ReduceImage3From2400x1800);
