@@ -1,0 +1,55 @@
+// Loads arbitrary bytes as a RICX file and decodes every frame into pictures
+// of the player's size (the file's, rounded up to multiples of 8), in 24 and
+// 32 bits, with a reference picture and with the picture itself as reference.
+#include <cstdint>
+#include <vector>
+
+#include "platform/Exception.h"
+#include "platform/Stream.h"
+#include "runtime/RIXFile.h"
+
+namespace {
+
+struct Picture {
+  std::vector<uint8_t> bytes;
+  TRImageInfo info;
+  Picture(uint32_t w, uint32_t h, uint32_t bits) {
+    const uint32_t row = w * (bits / 8);
+    bytes.assign(size_t(row) * h, 0);
+    info.Width = w;
+    info.Height = h;
+    info.BitCount = bits;
+    if (h >= 2) {
+      info.Pitch = static_cast<int32_t>(row);
+      info.Bits = bytes.data();
+    }
+  }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  TRIXFile file;
+  try {
+    TMemoryStream in(data, size);
+    file.LoadFromStream(in);
+  } catch (const Exception&) {
+    return 0;
+  }
+  const uint32_t w = (file.Width + 7) & ~7u, h = (file.Height + 7) & ~7u;
+  // Keep one run short: skip pictures beyond 4 M pixels and stop after 64 M.
+  if (uint64_t(w) * h > (4u << 20)) return 0;
+  uint64_t budget = 64u << 20;
+  for (uint32_t bits : {24u, 32u}) {
+    Picture a(w, h, bits), b(w, h, bits);
+    for (int32_t i = 0; i < file.FrameCount + 1 && budget > uint64_t(w) * h; ++i) {
+      budget -= uint64_t(w) * h;
+      try {
+        file.DecodeFrame(a.info, i % 2 ? a.info : b.info, i);
+      } catch (const Exception&) {
+      }
+      std::swap(a, b);
+    }
+  }
+  return 0;
+}
