@@ -1,0 +1,334 @@
+#include "Art.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "PixelFont.h"
+
+namespace art {
+namespace {
+
+constexpr TRgb kBlack{0, 0, 0};
+constexpr TRgb kWhite{255, 255, 255};
+constexpr TRgb kGold{230, 190, 60};
+constexpr TRgb kRed{220, 30, 40};
+constexpr TRgb kDarkRed{90, 10, 20};
+
+TRgb Scale(TRgb c, int percent) {
+  auto s = [percent](uint8_t v) { return static_cast<uint8_t>(std::min(255, v * percent / 100)); };
+  return {s(c.r), s(c.g), s(c.b)};
+}
+
+void CentredText(TImage& img, int cx, int y, const std::string& text, TRgb c, int scale) {
+  DrawPixelText(img, cx - PixelTextWidth(text, scale) / 2, y, text, c, scale);
+}
+
+// A raised button face.
+void ButtonFace(TImage& img, int x, int y, int w, int h, TRgb c, const std::string& label, int scale = 2) {
+  img.FillRoundRect(x, y, w, h, std::min(8, h / 3), Scale(c, 45));
+  img.FillRoundRect(x + 2, y + 2, w - 4, h - 4, std::min(7, h / 3), c);
+  img.GradientRect(x + 6, y + 4, w - 12, h / 3, Scale(c, 160), c);
+  CentredText(img, x + w / 2, y + (h - 7 * scale) / 2, label, kBlack, scale);
+}
+
+// Symbols of the reel strip, drawn into a 100 x 80 cell.
+void Symbol(TImage& img, int x, int y, int s, int light) {
+  auto L = [light](TRgb c) { return Scale(c, light); };
+  int cx = x + 50, cy = y + 40;
+  switch (s) {
+    case 0:  // 7
+      img.FillRect(cx - 26, cy - 32, 54, 13, L(kRed));
+      img.FillRect(cx - 26, cy - 32, 11, 22, L(kRed));
+      img.Line(cx + 20, cy - 24, cx - 6, cy + 30, L(kRed), 13);
+      img.FillRect(cx - 23, cy - 29, 48, 3, L({255, 150, 150}));
+      break;
+    case 1:  // BAR
+      img.FillRect(cx - 36, cy - 20, 72, 40, L(kBlack));
+      img.FillRect(cx - 32, cy - 16, 64, 32, L(kWhite));
+      DrawPixelText(img, cx - PixelTextWidth("BAR", 3) / 2, cy - 10, "BAR", L(kBlack), 3);
+      break;
+    case 2:  // bell
+      img.FillCircle(cx, cy - 6, 22, L(kGold));
+      img.FillRect(cx - 22, cy - 6, 44, 22, L(kGold));
+      img.FillRect(cx - 28, cy + 14, 56, 6, L({200, 150, 30}));
+      img.FillCircle(cx, cy + 24, 6, L({200, 150, 30}));
+      break;
+    case 3:  // grapes
+      for (int row = 0; row < 3; ++row)
+        for (int col = 0; col <= 2 - row; ++col)
+          img.FillCircle(cx - (2 - row) * 10 + col * 20, cy - 14 + row * 16, 10, L({120, 40, 170}));
+      img.FillRect(cx - 2, cy - 34, 4, 12, L({40, 140, 40}));
+      break;
+    case 4:  // cherry
+      img.Line(cx - 14, cy + 10, cx + 4, cy - 26, L({40, 140, 40}), 3);
+      img.Line(cx + 16, cy + 6, cx + 4, cy - 26, L({40, 140, 40}), 3);
+      img.FillCircle(cx - 14, cy + 14, 13, L({230, 20, 60}));
+      img.FillCircle(cx + 16, cy + 10, 13, L({230, 20, 60}));
+      break;
+    default:  // replay
+      img.FillRoundRect(cx - 38, cy - 18, 76, 36, 10, L({40, 120, 220}));
+      DrawPixelText(img, cx - PixelTextWidth("REPLAY", 2) / 2, cy - 7, "REPLAY", L(kWhite), 2);
+      break;
+  }
+}
+
+}  // namespace
+
+TImage Title() {
+  TImage img(800, 600);
+  img.GradientRect(0, 0, 800, 600, {30, 0, 60}, {200, 40, 90});
+  for (int i = 0; i < 40; ++i) img.FillCircle((i * 137) % 800, (i * 71) % 300, 2 + i % 3, {255, 240, 200});
+  CentredText(img, 400, 90, "PIVANA PARLOUR", kGold, 6);
+  for (int s = 0; s < 3; ++s) {
+    img.FillRect(30 + s * 100, 320, 100, 80, {250, 245, 230});
+    Symbol(img, 30 + s * 100, 320, 0, 100);
+  }
+  return img;
+}
+
+TImage TitleMap() {
+  TImage img(800, 600, kBlack);
+  img.FillRect(300, 400, 200, 60, {255, 0, 0});
+  img.FillRect(300, 480, 200, 60, {0, 0, 255});
+  return img;
+}
+
+TImage Button(const std::string& label, TRgb colour) {
+  TImage img(200, 120, kKey);
+  ButtonFace(img, 0, 0, 200, 60, colour, label, 3);
+  ButtonFace(img, 0, 60, 200, 60, Scale(colour, 140), label, 3);
+  img.FrameRect(0, 60, 200, 60, kWhite, 3);
+  img.Set(0, 119, kKey);
+  img.Set(0, 59, kKey);
+  return img;
+}
+
+TImage LoadingBackground() {
+  TImage img(800, 600);
+  img.GradientRect(0, 0, 800, 600, {0, 20, 40}, {0, 60, 90});
+  CentredText(img, 400, 380, "NOW LOADING", kWhite, 4);
+  return img;
+}
+
+TImage LoadingBar() {
+  TImage img(400, 30, kKey);
+  img.GradientRect(2, 2, 396, 26, {255, 220, 80}, {220, 100, 0});
+  return img;
+}
+
+TImage Cabinet() {
+  TImage img(800, 600);
+  img.GradientRect(0, 0, 800, 600, kDarkRed, {40, 0, 10});
+  img.FillRect(100, 56, 600, 68, {20, 20, 30});  // display panel well
+  img.FrameRect(100, 56, 600, 68, kGold, 3);
+  img.FillRect(206, 136, 348, 268, {10, 10, 10});  // reel window
+  img.FrameRect(206, 136, 348, 268, kGold, 4);
+  CentredText(img, 400, 16, "PIVANA", kGold, 4);
+  // Stop buttons, MAX BET, coin slot, pay out.
+  for (int i = 0; i < 3; ++i) ButtonFace(img, 230 + i * 110, 440, 80, 40, {90, 40, 40}, "STOP");
+  ButtonFace(img, 120, 440, 80, 40, {80, 60, 20}, "MAX");
+  img.FillRect(120, 500, 64, 56, {30, 30, 30});
+  DrawPixelText(img, 126, 540, "COIN", kWhite, 1);
+  img.FillRect(240, 500, 60, 56, {30, 30, 30});
+  // Lever.
+  img.FillRect(676, 300, 8, 100, {180, 180, 190});
+  img.FillCircle(680, 300, 14, kRed);
+  img.FillRect(660, 396, 40, 14, {80, 80, 90});
+  ButtonFace(img, 700, 20, 80, 40, {60, 60, 60}, "END");
+  return img;
+}
+
+TImage CabinetMap() {
+  TImage img(800, 600, kBlack);
+  img.FillRect(650, 290, 60, 120, {255, 0, 0});      // lever
+  img.FillRect(230, 440, 80, 40, {0, 255, 0});       // stop left
+  img.FillRect(340, 440, 80, 40, {0, 0, 255});       // stop centre
+  img.FillRect(450, 440, 80, 40, {255, 255, 0});     // stop right
+  img.FillRect(120, 440, 80, 40, {255, 0, 255});     // max bet
+  img.FillRect(120, 500, 60, 60, {0, 255, 255});     // coin in
+  img.FillRect(240, 500, 60, 56, {128, 0, 0});       // coin out
+  img.FillRect(10, 300, 60, 30, {0, 128, 0});        // display switch
+  img.FillRect(600, 540, 60, 40, {0, 0, 128});       // one click
+  img.FillRect(660, 540, 60, 40, {128, 128, 0});     // buy
+  img.FillRect(720, 540, 60, 40, {128, 0, 128});     // sell
+  img.FillRect(700, 20, 80, 40, {0, 128, 128});      // end of game
+  return img;
+}
+
+TImage ReelStrip() {
+  TImage img(400, 480);
+  // Column 0 both backlights on, 1 lamp A off, 2 lamp B off, 3 both off.
+  const int light[4] = {100, 70, 80, 45};
+  for (int s = 0; s < 6; ++s)
+    for (int c = 0; c < 4; ++c) {
+      img.GradientRect(c * 100, s * 80, 100, 80, Scale({255, 250, 235}, light[c]), Scale({220, 215, 200}, light[c]));
+      Symbol(img, c * 100, s * 80, s, light[c]);
+    }
+  return img;
+}
+
+TImage ReelPicture() { return TImage(100, 240, {240, 240, 230}); }
+
+TImage DigitFont(int w, int h, TRgb on, TRgb off, TRgb back) {
+  TImage img(w, h * 12, back);
+  for (int d = 0; d < 10; ++d) img.Digit(d, 0, (d + 1) * h, w, h, on, off);
+  img.Digit(-1, 0, 0, w, h, on, off);  // blank: all segments off
+  img.Digit(-1, 0, 11 * h, w, h, on, off);
+  img.FillRect(w / 2 - 2, 11 * h + h / 2 - 2, 4, 4, on);  // separator
+  return img;
+}
+
+TImage Panel(int w, int h, const std::vector<std::pair<int, std::string>>& labels) {
+  TImage img(w, h, {15, 15, 25});
+  img.FrameRect(0, 0, w, h, {80, 80, 110});
+  for (const auto& [pos, text] : labels) DrawPixelText(img, pos & 0xFFFF, pos >> 16, text, {200, 200, 220}, 1);
+  return img;
+}
+
+TImage DataCounter() {
+  TImage img(220, 64, {20, 18, 20});
+  DrawPixelText(img, 9, 4, "DATA COUNTER", {200, 200, 200}, 1);
+  return img;
+}
+
+TImage PayTable() {
+  TImage img(220, 64, {10, 30, 60});
+  DrawPixelText(img, 8, 4, "BB 777 15  RB 77BAR 15", kWhite, 1);
+  DrawPixelText(img, 8, 20, "BELL 8  GRAPE 4", kWhite, 1);
+  DrawPixelText(img, 8, 36, "CHERRY 2  REPLAY", kWhite, 1);
+  return img;
+}
+
+TImage Lamp(int w, int h, const std::string& label, TRgb colour, const std::vector<bool>& lit, bool round) {
+  TImage img(w, h * static_cast<int>(lit.size()), round ? kKey : kBlack);
+  for (size_t i = 0; i < lit.size(); ++i) {
+    int y = static_cast<int>(i) * h;
+    TRgb c = lit[i] ? colour : Scale(colour, 35);
+    if (round) {
+      img.FillCircle(w / 2, y + h / 2, std::min(w, h) / 2 - 1, c);
+    } else {
+      img.FillRect(0, y, w, h, c);
+      img.FrameRect(0, y, w, h, Scale(colour, 60));
+    }
+    int scale = h >= 30 && PixelTextWidth(label, 2) < w ? 2 : 1;
+    CentredText(img, w / 2, y + (h - 7 * scale) / 2, label, lit[i] ? kBlack : Scale(colour, 70), scale);
+  }
+  return img;
+}
+
+TImage TextStrip(int w, int h, const std::vector<std::string>& frames, TRgb colour) {
+  TImage img(w, h * static_cast<int>(frames.size()), {10, 10, 20});
+  for (size_t i = 0; i < frames.size(); ++i)
+    CentredText(img, w / 2, static_cast<int>(i) * h + (h - 7) / 2, frames[i], colour, 1);
+  return img;
+}
+
+std::vector<TImage> OpeningMovie() {
+  std::vector<TImage> frames;
+  for (int f = 0; f < 24; ++f) {
+    TImage img(240, 176, {0, 0, 30});
+    for (int r = 0; r < 3; ++r) {
+      img.FillRect(10 + r * 76, 8, 68, 160, {240, 240, 230});
+      int offset = (f * (r + 2) * 9) % 80;
+      for (int k = -1; k < 3; ++k) {
+        TImage cell(100, 80, {240, 240, 230});
+        Symbol(cell, 0, 0, (k + f / 4 + r) % 6, 100);
+        for (int y = 0; y < 80; ++y)
+          for (int x = 0; x < 68; ++x) {
+            int ty = 8 + k * 80 + offset + y - 40;
+            if (ty >= 8 && ty < 168) img.Set(10 + r * 76 + x, ty, cell.Get(x + 16, y));
+          }
+      }
+    }
+    frames.push_back(std::move(img));
+  }
+  return frames;
+}
+
+std::vector<TImage> FlashMovie(int w, int h, TRgb colour) {
+  std::vector<TImage> frames;
+  for (int f = 0; f < 8; ++f) {
+    TImage img(w, h, kBlack);
+    int n = std::max(w, h) / 16;
+    for (int i = 0; i < n; ++i) {
+      TRgb c = (i + f) % 4 == 0 ? kWhite : ((i + f) % 2 ? colour : Scale(colour, 40));
+      if (w > h)
+        img.FillRect(i * 16, 0, 16, h, c);
+      else
+        img.FillRect(0, i * 16, w, 16, c);
+    }
+    frames.push_back(std::move(img));
+  }
+  return frames;
+}
+
+std::vector<TImage> GirlMovie(TRgb dress) {
+  std::vector<TImage> frames;
+  for (int f = 0; f < 12; ++f) {
+    TImage img(104, 160, {25, 10, 30});
+    int bob = (f % 6 < 3 ? f % 3 : 3 - f % 3) * 3;
+    img.FillCircle(52, 40 - bob, 24, {250, 220, 190});  // face
+    img.FillRect(28, 14 - bob, 48, 10, {60, 30, 10});   // hair
+    img.FillCircle(44, 38 - bob, 3, kBlack);
+    img.FillCircle(60, 38 - bob, 3, kBlack);
+    img.Line(44, 50 - bob, 60, 50 - bob, {200, 60, 80}, 2);
+    img.FillTriangle(52, 62 - bob, 16, 156, 88, 156, dress);
+    int arm = f % 2 ? -20 : 10;
+    img.Line(30, 80 - bob, 10, 80 + arm, {250, 220, 190}, 5);
+    img.Line(74, 80 - bob, 94, 80 - arm, {250, 220, 190}, 5);
+    frames.push_back(std::move(img));
+  }
+  return frames;
+}
+
+std::vector<TImage> CoinMovie(int w, int h, TRgb colour) {
+  std::vector<TImage> frames;
+  for (int f = 0; f < 6; ++f) {
+    TImage img(w, h, {30, 30, 30});
+    img.FillCircle(w / 2, 8 + f * (h - 16) / 5, std::min(w, h) / 4, colour);
+    frames.push_back(std::move(img));
+  }
+  return frames;
+}
+
+std::vector<TImage> GlowMovie(TRgb colour) {
+  std::vector<TImage> frames;
+  for (int f = 0; f < 8; ++f) {
+    TImage img(104, 240, kBlack);
+    for (int y = 0; y < 240; ++y) {
+      int v = static_cast<int>(127 + 127 * std::sin((y + f * 30) * 3.14159 / 60));
+      img.FillRect(0, y, 104, 1, Scale(colour, v * 100 / 255));
+    }
+    frames.push_back(std::move(img));
+  }
+  return frames;
+}
+
+std::vector<std::vector<uint32_t>> HandCursor() {
+  std::vector<std::vector<uint32_t>> frames;
+  for (int f = 0; f < 2; ++f) {
+    TImage shape(32, 32, kKey);
+    int dy = f;
+    shape.FillRoundRect(8, 4 + dy, 7, 18, 3, {255, 255, 255});   // finger
+    shape.FillRoundRect(8, 14 + dy, 18, 16, 5, {255, 255, 255});  // palm
+    std::vector<uint32_t> argb(32 * 32, 0);
+    for (int y = 0; y < 32; ++y)
+      for (int x = 0; x < 32; ++x) {
+        TRgb c = shape.Get(x, y);
+        bool inside = !(c == kKey);
+        bool edge = false;
+        if (!inside)
+          for (int k = 0; k < 4 && !edge; ++k) {
+            static const int d[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+            edge = !(shape.Get(x + d[k][0], y + d[k][1]) == kKey) && x + d[k][0] >= 0 && x + d[k][0] < 32 &&
+                   y + d[k][1] >= 0 && y + d[k][1] < 32;
+          }
+        if (inside) argb[static_cast<size_t>(y) * 32 + x] = 0xFFFFFFFFu;
+        if (edge) argb[static_cast<size_t>(y) * 32 + x] = 0xFF000000u;
+      }
+    frames.push_back(std::move(argb));
+  }
+  return frames;
+}
+
+}  // namespace art

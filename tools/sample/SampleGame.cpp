@@ -1,0 +1,314 @@
+// Writes the sample game into a folder: data\datalist.txt, the scene scripts
+// and every picture, sound and movie they name, plus data\hand.ani. It uses
+// the program's own writers, so every file format the game reads appears:
+// ".bmp" and ".rid" pictures, ".wav" and ".rwd" sounds, "RICX" movies and a
+// packed ".rsd" script.
+//
+//   pivana_make_sample OUTPUT_FOLDER
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "AniWriter.h"
+#include "Art.h"
+#include "Scripts.h"
+#include "Synth.h"
+#include "platform/Bitmap.h"
+#include "platform/Encoding.h"
+#include "platform/Stream.h"
+#include "platform/TextRenderer.h"
+#include "platform/ZStream.h"
+#include "runtime/RIXFile.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+enum class TPack { Plain, Packed };
+
+// Text drawn over a picture with the game's font.
+struct TLabel {
+  int x, y, size;
+  uint32_t colour;  // 0xRRGGBB
+  std::string text;   // UTF-8
+};
+
+struct TOutput {
+  fs::path root;  // the game folder
+  std::string list;  // the media data list being built (UTF-8)
+
+  fs::path DataPath(const std::string& windowsPath) const {
+    std::string p = windowsPath;
+    for (char& c : p)
+      if (c == '\\') c = '/';
+    return root / "data" / p;
+  }
+
+  void Write(const fs::path& path, const std::vector<uint8_t>& bytes) {
+    fs::create_directories(path.parent_path());
+    WriteWholeFileAtomic(path.string(), bytes.data(), bytes.size());
+  }
+
+  // A picture item: written as ".bmp", or packed as ".rid" (a BMP in one zlib
+  // stream). Eight-bit pictures get the standard 256-colour palette.
+  void Picture(const std::string& name, const std::string& file, const TImage& img, TPack pack, int bits = 24,
+               const std::vector<TLabel>& labels = {}) {
+    TBitmap bmp;
+    bmp.SetPixelFormat(TPixelFormat::Bit24);
+    bmp.SetSize(img.Width(), img.Height());
+    for (int y = 0; y < img.Height(); ++y) {
+      uint8_t* row = bmp.ScanLine(y);
+      for (int x = 0; x < img.Width(); ++x) {
+        TRgb c = img.Get(x, y);
+        row[x * 3] = c.b;
+        row[x * 3 + 1] = c.g;
+        row[x * 3 + 2] = c.r;
+      }
+    }
+    for (const TLabel& l : labels) {
+      TTextRenderer font(l.size);
+      TPixelTarget24 target{bmp.ScanLine(0), bmp.RowPitch(), bmp.Width(), bmp.Height()};
+      int x = l.x < 0 ? (img.Width() - font.TextWidth(l.text)) / 2 : l.x;
+      font.DrawText(target, x + 2, l.y + 2, l.text, 0x000000);
+      font.DrawText(target, x, l.y, l.text, l.colour);
+    }
+    if (bits == 8) bmp.SetPixelFormat(TPixelFormat::Bit8);
+    TMemoryStream bytes;
+    bmp.SaveToStream(bytes);
+    std::string out = file;
+    if (pack == TPack::Packed) {
+      out = out.substr(0, out.rfind('.')) + ".rid";
+      Write(DataPath(out), ZCompress(bytes.Memory(), bytes.Bytes().size(), 9));
+    } else {
+      Write(DataPath(out), bytes.Bytes());
+    }
+    list += "画像," + name + "," + file + "\n";
+  }
+
+  // A sound item: ".wav", or ".rwd" (raw PCM), which the game prefers.
+  void Sound(const std::string& name, const std::string& file, const TPcm& pcm, TPack pack) {
+    std::string base = file.substr(0, file.rfind('.'));
+    if (pack == TPack::Packed)
+      Write(DataPath(base + ".rwd"), RwdBytes(pcm));
+    else
+      Write(DataPath(base + ".wav"), WavBytes(pcm));
+    list += "音声," + name + "," + file + "\n";
+  }
+
+  // A movie item in "RICX": fill blocks where a block is one colour, copies
+  // where it did not change since the previous frame, raw blocks elsewhere.
+  void Movie(const std::string& name, const std::string& file, const std::vector<TImage>& frames, int fps) {
+    TRIXFile rix;
+    rix.Width = static_cast<uint32_t>(frames.front().Width());
+    rix.Height = static_cast<uint32_t>(frames.front().Height());
+    rix.FrameCount = static_cast<uint16_t>(frames.size());
+    rix.Fps = static_cast<uint16_t>(fps);
+    std::vector<uint8_t> data;
+    const int bw = (frames.front().Width() + 7) / 8, bh = (frames.front().Height() + 7) / 8;
+    for (size_t f = 0; f < frames.size(); ++f) {
+      rix.FrameOffsets.push_back(static_cast<int64_t>(data.size()));
+      const TImage& img = frames[f];
+      for (int by = 0; by < bh; ++by)
+        for (int bx = 0; bx < bw; ++bx) {
+          bool same = f > 0, flat = true;
+          TRgb first = img.Get(bx * 8, by * 8);
+          for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x) {
+              TRgb c = img.Get(bx * 8 + x, by * 8 + y);
+              if (!(c == first)) flat = false;
+              if (f > 0 && !(c == frames[f - 1].Get(bx * 8 + x, by * 8 + y))) same = false;
+            }
+          if (same) {
+            data.push_back(0x80);
+          } else if (flat) {
+            data.insert(data.end(), {0x10, first.b, first.g, first.r});
+          } else {
+            data.push_back(0x00);
+            for (int y = 0; y < 8; ++y)
+              for (int x = 0; x < 8; ++x) {
+                TRgb c = img.Get(bx * 8 + x, by * 8 + y);
+                data.insert(data.end(), {c.b, c.g, c.r});
+              }
+          }
+        }
+    }
+    rix.Data.WriteBuffer(data.data(), static_cast<int64_t>(data.size()));
+    TMemoryStream bytes;
+    rix.SaveToStream(bytes);
+    Write(DataPath(file), bytes.Bytes());
+    list += "動画," + name + "," + file + "\n";
+  }
+
+  void Text(const std::string& windowsPath, const std::string& utf8, TPack pack) {
+    std::string sjis = Utf8ToCp932(utf8);
+    if (pack == TPack::Packed) {
+      std::string base = windowsPath.substr(0, windowsPath.rfind('.'));
+      Write(DataPath(base + ".rsd"), ZCompress(sjis.data(), sjis.size(), 9));
+    } else {
+      Write(DataPath(windowsPath), std::vector<uint8_t>(sjis.begin(), sjis.end()));
+    }
+  }
+};
+
+TPcm Click() {
+  TPcm p;
+  p.Noise(0, 0.04, 0.5, 7);
+  p.Tone(0, 0.05, 1800, 0.3);
+  return p;
+}
+
+TPcm Jingle(const std::vector<double>& notes, double step, double amp) {
+  TPcm p;
+  for (size_t i = 0; i < notes.size(); ++i)
+    if (notes[i] > 0) p.Tone(static_cast<double>(i) * step, step * 1.6, notes[i], amp, 3.0);
+  return p;
+}
+
+// A music loop: a bass line and a melody, a whole number of bars.
+TPcm Loop(const std::vector<double>& melody, double step, double bassHz) {
+  TPcm p;
+  for (size_t i = 0; i < melody.size(); ++i) {
+    double t = static_cast<double>(i) * step;
+    if (melody[i] > 0) p.Tone(t, step * 0.9, melody[i], 0.22, 2.0);
+    if (i % 2 == 0) p.Tone(t, step * 1.8, bassHz * (i % 8 < 4 ? 1.0 : 1.335), 0.18, 1.5);
+  }
+  p.samples.resize(static_cast<size_t>(step * static_cast<double>(melody.size()) * p.rate), 0);
+  return p;
+}
+
+void WriteGame(const fs::path& root) {
+  TOutput out{root, "# 見本ゲームのメディア一覧\n# 種類,名前,ファイル\n"};
+  using art::Lamp;
+  const TRgb yellow{255, 220, 40}, green{60, 230, 90}, blue{80, 160, 255}, red{255, 60, 60}, white{240, 240, 240};
+
+  // Title and loading screens.
+  out.Picture("タイトル", "pic\\title.bmp", art::Title(), TPack::Packed, 24,
+              {{-1, 200, 72, 0xFFE060, "ピヴァナパーラー"}, {-1, 300, 28, 0xFFFFFF, "パチスロ ホール"}});
+  out.Picture("タイトルマップ", "pic\\titlemap.bmp", art::TitleMap(), TPack::Plain);
+  out.Picture("スタートボタン", "pic\\start.bmp", art::Button("START", {240, 180, 40}), TPack::Plain);
+  out.Picture("終了ボタン", "pic\\quit.bmp", art::Button("QUIT", {120, 160, 220}), TPack::Plain);
+  out.Picture("ローディング画面", "pic\\loadbg.bmp", art::LoadingBackground(), TPack::Plain, 8,
+              {{-1, 300, 32, 0xFFFFFF, "読み込み中…"}});
+  out.Picture("ローディング", "pic\\loadbar.bmp", art::LoadingBar(), TPack::Plain);
+  out.Movie("オープニング", "mov\\opening.rcx", art::OpeningMovie(), 15);
+
+  // The cabinet.
+  out.Picture("筐体", "pic\\cabinet.bmp", art::Cabinet(), TPack::Packed);
+  out.Picture("筐体マップ", "pic\\cabinetmap.bmp", art::CabinetMap(), TPack::Plain);
+  out.Picture("リール絵柄", "pic\\strip.bmp", art::ReelStrip(), TPack::Packed);
+  for (const char* reel : {"リール左", "リール中", "リール右"}) out.Picture(reel, "pic\\reel.bmp", art::ReelPicture(), TPack::Plain);
+  out.Picture("数字赤", "pic\\digit_red.bmp", art::DigitFont(20, 32, {255, 50, 40}, {60, 10, 10}, {15, 5, 5}), TPack::Plain);
+  out.Picture("数字緑", "pic\\digit_green.bmp", art::DigitFont(12, 20, {80, 255, 80}, {10, 40, 10}, {5, 15, 5}), TPack::Plain);
+  out.Picture("表示板", "pic\\panel.bmp",
+              art::Panel(560, 52, {{20 | 42 << 16, "CREDIT"}, {110 | 42 << 16, "BONUS"}, {250 | 42 << 16, "PAYOUT"},
+                                   {380 | 42 << 16, "TIME"}}),
+              TPack::Plain);
+  out.Picture("情報板", "pic\\info.bmp",
+              art::Panel(180, 130, {{8 | 14 << 16, "GAMES"}, {8 | 44 << 16, "MEDALS"}, {8 | 74 << 16, "MONEY"},
+                                    {8 | 104 << 16, "WIN"}}),
+              TPack::Packed);
+  out.Picture("DC表示", "pic\\dcpanel.bmp",
+              art::Panel(220, 76, {{8 | 10 << 16, "NOW"}, {8 | 34 << 16, "DAY0"}, {8 | 58 << 16, "DAY1"},
+                                   {124 | 10 << 16, "GAMES"}, {124 | 58 << 16, "AV"}}),
+              TPack::Plain);
+  out.Picture("データカウンタ", "pic\\datacounter.bmp", art::DataCounter(), TPack::Plain);
+  out.Picture("配役表", "pic\\paytable.bmp", art::PayTable(), TPack::Plain);
+  out.Picture("切替ボタン", "pic\\dispbtn.bmp", Lamp(60, 30, "DISP", blue, {false, true}), TPack::Plain);
+  out.Picture("レバーランプ", "pic\\lever.bmp", Lamp(60, 120, "", yellow, {true}, true), TPack::Plain);
+  for (const char* s : {"ストップ左ランプ", "ストップ中ランプ", "ストップ右ランプ"})
+    out.Picture(s, "pic\\stoplamp.bmp", Lamp(80, 40, "STOP", red, {true}), TPack::Plain);
+  out.Picture("MAXランプ", "pic\\max.bmp", Lamp(80, 40, "MAX", yellow, {true, true, false}), TPack::Plain);
+  for (int i = 1; i <= 3; ++i)
+    out.Picture("BET" + std::to_string(i) + "ランプ", "pic\\bet" + std::to_string(i) + ".bmp",
+                Lamp(26, 20, std::to_string(i), green, {true}), TPack::Plain);
+  out.Picture("インサートランプ", "pic\\insert.bmp", Lamp(40, 20, "INS", yellow, {true}), TPack::Plain);
+  out.Picture("リプレイランプ", "pic\\replay.bmp", Lamp(40, 20, "RP", blue, {true}), TPack::Plain);
+  out.Picture("当選ランプ1", "pic\\bonus1.bmp", Lamp(40, 80, "", red, {true}, true), TPack::Plain);
+  out.Picture("当選ランプ2", "pic\\bonus2.bmp", Lamp(40, 80, "", yellow, {true}, true), TPack::Plain);
+  out.Picture("WINランプ", "pic\\win.bmp", Lamp(100, 40, "WIN", {255, 120, 200}, {true}, true), TPack::Plain);
+  out.Picture("両替待機", "pic\\exwait.bmp", Lamp(60, 20, "EX", white, {true}), TPack::Plain);
+  out.Picture("基本情報", "pic\\basic.bmp", art::TextStrip(180, 24, {"PIVANA INFO"}, white), TPack::Plain);
+  out.Picture("基本情報電飾", "pic\\basiclamp.bmp", Lamp(24, 24, "", yellow, {false, true}, true), TPack::Plain);
+  out.Picture("基本情報文字", "pic\\basictext.bmp",
+              art::TextStrip(120, 24, {"WELCOME", "EXCHANGE", "BIG BONUS", "REG BONUS", "JAC GAME"}, yellow), TPack::Plain);
+  out.Picture("基本情報矢印", "pic\\basicarrow.bmp", Lamp(24, 24, "-", green, {false, true, true}), TPack::Plain);
+  out.Picture("ワンクリック", "pic\\oneclick.bmp", Lamp(60, 40, "PLAY", green, {false, true}), TPack::Plain);
+  out.Picture("メダル購入", "pic\\buy.bmp", Lamp(60, 40, "BUY", yellow, {false, true}), TPack::Plain);
+  out.Picture("メダル換金", "pic\\sell.bmp", Lamp(60, 40, "SELL", blue, {false, true}), TPack::Plain);
+  out.Picture("現金返還", "pic\\cashback.bmp", Lamp(60, 56, "OUT", white, {true}), TPack::Plain);
+
+  // Lamp animations and the reel glow.
+  out.Movie("電飾左", "mov\\flash_v.rcx", art::FlashMovie(16, 272, {255, 60, 60}), 20);
+  out.Movie("電飾右", "mov\\flash_v2.rcx", art::FlashMovie(16, 272, {60, 160, 255}), 20);
+  out.Movie("電飾上", "mov\\flash_h.rcx", art::FlashMovie(328, 16, {255, 220, 40}), 20);
+  out.Movie("電飾下", "mov\\flash_h2.rcx", art::FlashMovie(328, 16, {80, 255, 120}), 20);
+  const TRgb dresses[6] = {{200, 40, 80}, {40, 120, 200}, {230, 120, 40}, {60, 180, 90}, {160, 60, 200}, {240, 200, 40}};
+  for (int i = 0; i < 6; ++i)
+    out.Movie("ガール" + std::to_string(i + 1), "mov\\girl" + std::to_string(i + 1) + ".rcx", art::GirlMovie(dresses[i]), 12);
+  out.Movie("メダル投入動画", "mov\\coin.rcx", art::CoinMovie(64, 56, {220, 220, 230}), 15);
+  out.Movie("現金投入動画", "mov\\cash.rcx", art::CoinMovie(48, 56, {120, 200, 120}), 15);
+  out.Movie("発光赤", "mov\\glow_r.rcx", art::GlowMovie({255, 40, 40}), 30);
+  out.Movie("発光黄", "mov\\glow_y.rcx", art::GlowMovie({255, 230, 40}), 30);
+  out.Movie("発光青", "mov\\glow_b.rcx", art::GlowMovie({40, 120, 255}), 30);
+
+  // Sounds.
+  const double C5 = 523.25, D5 = 587.33, E5 = 659.25, F5 = 698.46, G5 = 783.99, A5 = 880.0, B5 = 987.77, C6 = 1046.5;
+  out.Sound("クリック", "se\\click.wav", Click(), TPack::Plain);
+  {
+    TPcm lever;
+    lever.Noise(0, 0.08, 0.6, 11);
+    lever.Tone(0.02, 0.12, 220, 0.4);
+    out.Sound("レバー", "se\\lever.wav", lever, TPack::Packed);
+  }
+  for (int i = 1; i <= 3; ++i) {
+    TPcm stop;
+    stop.Noise(0, 0.05, 0.5, 20u + static_cast<uint32_t>(i));
+    stop.Tone(0, 0.1, 300.0 + 120.0 * i, 0.4);
+    out.Sound("ストップ" + std::to_string(i), "se\\stop" + std::to_string(i) + ".wav", stop, i == 2 ? TPack::Packed : TPack::Plain);
+  }
+  out.Sound("ベット", "se\\bet.wav", Jingle({1200}, 0.05, 0.3), TPack::Plain);
+  {
+    TPcm coin;
+    coin.Tone(0, 0.06, 2000, 0.3);
+    coin.Tone(0.03, 0.08, 2600, 0.25);
+    out.Sound("メダル", "se\\coin.wav", coin, TPack::Packed);
+    out.Sound("払出", "se\\payout.wav", Jingle({2400, 3000}, 0.04, 0.25), TPack::Plain);
+  }
+  out.Sound("ウェイト", "se\\wait.wav", Jingle({440, 0, 440}, 0.08, 0.3), TPack::Plain);
+  out.Sound("リーチ", "se\\reach.wav", Jingle({E5, G5, C6}, 0.08, 0.35), TPack::Plain);
+  out.Sound("当選", "se\\bonuswin.wav", Jingle({C6, G5, C6, G5, C6}, 0.07, 0.35), TPack::Packed);
+  out.Sound("小役音", "se\\smallwin.wav", Jingle({C5, E5, G5}, 0.06, 0.3), TPack::Plain);
+  out.Sound("リプレイ音", "se\\replay.wav", Jingle({G5, G5}, 0.08, 0.3), TPack::Plain);
+  out.Sound("ボーナス音", "se\\bonus.wav", Jingle({C5, E5, G5, C6}, 0.1, 0.35), TPack::Plain);
+  out.Sound("ファンファーレ", "bgm\\fanfare.wav", Jingle({C5, C5, G5, G5, A5, A5, G5, 0, F5, F5, E5, E5, D5, D5, C5}, 0.1, 0.3), TPack::Packed);
+  out.Sound("終了曲", "bgm\\ending.wav", Jingle({G5, E5, C5, 0, C5}, 0.15, 0.3), TPack::Plain);
+  out.Sound("BGMビッグ", "bgm\\big.wav", Loop({C5, E5, G5, E5, F5, A5, C6, A5, G5, B5, D5, B5, C6, G5, E5, G5}, 0.15, 130.8), TPack::Packed);
+  out.Sound("BGMレギュラー", "bgm\\reg.wav", Loop({E5, G5, A5, G5, E5, D5, C5, D5}, 0.18, 110.0), TPack::Plain);
+  out.Sound("BGMジャック", "bgm\\jac.wav", Loop({A5, C6, A5, E5, A5, C6, B5, G5}, 0.12, 146.8), TPack::Packed);
+  out.Sound("タイトル曲", "bgm\\title.wav", Loop({C5, 0, E5, G5, A5, 0, G5, E5, F5, 0, A5, C6, G5, 0, E5, D5}, 0.2, 98.0), TPack::Packed);
+
+  // The list, the scripts (one included script stored packed) and the cursor.
+  out.Text("datalist.txt", out.list, TPack::Plain);
+  out.Text("script.txt", MainScript(), TPack::Plain);
+  out.Text("slot.txt", SlotScript(), TPack::Packed);
+  std::vector<TCursorFrame> cursor;
+  for (auto& argb : art::HandCursor()) cursor.push_back(TCursorFrame{32, 32, 10, 4, std::move(argb)});
+  out.Write(root / "data" / "hand.ani", AniBytes(cursor, 20));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s OUTPUT_FOLDER\n", argv[0]);
+    return 2;
+  }
+  try {
+    WriteGame(argv[1]);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return 1;
+  }
+  return 0;
+}
