@@ -279,7 +279,7 @@ void TBitmap::LoadFromStream(TStream& stream) {
   } else if (!convert) {
     // Rows as in the file; bottom-up files are turned over in place.
     ReadExact(stream, pixels, static_cast<size_t>(filePitch) * h);
-    if (!hd.TopDown && h > 1) {
+    if (!hd.TopDown && h > 1 && pitch > 0) {
       std::vector<uint8_t> tmp(static_cast<size_t>(pitch));
       for (int32_t a = 0, b = h - 1; a < b; ++a, --b) {
         uint8_t* ra = pixels.data() + static_cast<size_t>(a) * pitch;

@@ -304,6 +304,10 @@ TEST(Canvas, KeyedDrawLeavesTheKeyColourOut) {
       MakeGradient(pic, 4, 4);
       pic.Canvas().SetPixelColor(1, 1, key);
       pic.Canvas().SetPixelColor(2, 3, key);
+      // Colours one step from the key in a single channel are drawn.
+      pic.Canvas().SetPixelColor(0, 0, RGBToColor(254, 0, 255));
+      pic.Canvas().SetPixelColor(3, 0, RGBToColor(255, 1, 255));
+      pic.Canvas().SetPixelColor(0, 3, RGBToColor(255, 0, 254));
       pic.SetPixelFormat(sf);
       TBitmap dst;
       dst.SetPixelFormat(TPixelFormat::Bit24);
