@@ -96,8 +96,10 @@ TEST(KesraSdl, DiskDriverOutputHoldsTheSoundAtItsRate) {
     ASSERT_NE(wave->Buffer(), nullptr);
     TKesraChannel* ch = k->GetChannel(2);
     ch->SetWaveData(wave.get());
+    auto written = [&]() -> uintmax_t { return fs::exists(out) ? fs::file_size(out) : 0; };
+    const uintmax_t before = written();  // silence so far
     ch->PlayLoop();
-    ASSERT_TRUE(WaitFor([&] { return fs::exists(out) && fs::file_size(out) > rate * 4; }, 5000ms));
+    ASSERT_TRUE(WaitFor([&] { return written() > before + rate * 4 * 2; }, 10000ms));
     ch->Stop();
   }
   auto raw = ReadWholeFile(out.string());

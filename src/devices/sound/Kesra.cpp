@@ -78,18 +78,18 @@ TKesra::TKesra(void* window, std::unique_ptr<TKesraDevice> device)
 TKesra::~TKesra() {
   FreeChannels();
   listener_.reset();
-  // A raised report cannot leave a destructor; it has been logged already.
+  // A raised report (or a log file error) cannot leave a destructor.
   try {
     if (listener3D_) KesraCheck(device_->Core()->Result(TKesraCall::ReleaseListener3D), "DirectSound3D Listnerの解放に失敗しました");
-  } catch (const EKesra&) {
+  } catch (const Exception&) {
   }
   try {
     if (primaryBuffer_) KesraCheck(device_->Core()->Result(TKesraCall::ReleasePrimaryBuffer), "一次バッファの解放に失敗しました");
-  } catch (const EKesra&) {
+  } catch (const Exception&) {
   }
   try {
     if (opened_) KesraCheck(device_->Core()->Result(TKesraCall::ReleaseDevice), "DirectSoundの解放に失敗しました");
-  } catch (const EKesra&) {
+  } catch (const Exception&) {
   }
   if (opened_) device_->Close();
 }
