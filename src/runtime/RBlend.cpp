@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "runtime/RBitmap.h"
+#include "runtime/RBlendKernels.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -38,8 +39,8 @@ void AddRowPortable(uint8_t* d, const uint8_t* s, size_t n) {
   }
 }
 
-void AddRowVector(uint8_t* d, const uint8_t* s, size_t n) {
-  size_t k = 0;
+void AddRowVector(uint8_t* d, const uint8_t* s, size_t n, bool avx2) {
+  size_t k = avx2 ? blend_kernels::AddRowAvx2(d, s, n) : 0;
 #ifdef PIVANA_HAVE_SSE2
   for (; k + 16 <= n; k += 16) {
     __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + k));
@@ -58,8 +59,12 @@ void BlendRowPortable(uint8_t* p, size_t n, size_t phase, const uint8_t* pattern
     p[k] = static_cast<uint8_t>((p[k] * (256 - w) + pattern[(k + phase) % 48] * w) >> 8);
 }
 
-void BlendRowVector(uint8_t* p, size_t n, const uint8_t* pattern, unsigned w) {
-  size_t k = 0;
+// Rows of N bytes from First, Pitch apart.
+void BlendRectVector(uint8_t* first, intptr_t pitch, int64_t rows, size_t n, const uint8_t* pattern, unsigned w,
+                     bool avx2) {
+  // The AVX2 part of a row ends on a multiple of 96 bytes, so the pattern
+  // starts over where the rest begins.
+  const size_t done = avx2 ? blend_kernels::BlendRectAvx2(first, pitch, rows, n, pattern, w) : 0;
 #ifdef PIVANA_HAVE_SSE2
   // old * (256 - w) + c * w never exceeds 255 * 256, so 16-bit lanes hold it.
   const __m128i keep = _mm_set1_epi16(static_cast<short>(256 - w));
@@ -70,43 +75,37 @@ void BlendRowVector(uint8_t* p, size_t n, const uint8_t* pattern, unsigned w) {
     for (int j = 0; j < 8; ++j) lanes[j] = static_cast<uint16_t>(pattern[i * 8 + j] * w);
     add[i] = _mm_load_si128(reinterpret_cast<const __m128i*>(lanes));
   }
-  auto mix = [&](size_t at, int m) {
-    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
-    __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(v, zero), keep), add[2 * m]);
-    __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(v, zero), keep), add[2 * m + 1]);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + at), _mm_packus_epi16(_mm_srli_epi16(lo, 8), _mm_srli_epi16(hi, 8)));
-  };
-  for (; k + 48 <= n; k += 48) {
-    mix(k, 0);
-    mix(k + 16, 1);
-    mix(k + 32, 2);
-  }
-  for (int m = 0; k + 16 <= n; k += 16, ++m) mix(k, m);
 #endif
-  BlendRowPortable(p + k, n - k, k % 48, pattern, w);
+  for (int64_t j = 0; j < rows; ++j) {
+    uint8_t* p = first + j * pitch;
+    size_t k = done;
+#ifdef PIVANA_HAVE_SSE2
+    auto mix = [&](size_t at, int m) {
+      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+      __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(v, zero), keep), add[2 * m]);
+      __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(v, zero), keep), add[2 * m + 1]);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(p + at),
+                       _mm_packus_epi16(_mm_srli_epi16(lo, 8), _mm_srli_epi16(hi, 8)));
+    };
+    for (; k + 48 <= n; k += 48) {
+      mix(k, 0);
+      mix(k + 16, 1);
+      mix(k + 32, 2);
+    }
+    for (int m = 0; k + 16 <= n; k += 16, ++m) mix(k, m);
+#endif
+    BlendRowPortable(p + k, n - k, k % 48, pattern, w);
+  }
 }
 
 // ---- reduction
-
-// One output pixel of an N x N block whose rows start at row[0..N-1]: the
-// vector results (3: the eight border pixels div 8; 2: the four div 4).
-template <int N>
-void ReducePixelPortable(uint8_t* out, const uint8_t* const* row, int bpp) {
-  for (int ch = 0; ch < bpp; ++ch) {
-    unsigned sum = 0;
-    for (int y = 0; y < N; ++y)
-      for (int x = 0; x < N; ++x)
-        if (N != 3 || x != 1 || y != 1) sum += row[y][x * bpp + ch];
-    out[ch] = static_cast<uint8_t>(N == 3 ? sum >> 3 : sum >> 2);
-  }
-}
 
 template <int N>
 void ReduceRowPortable(uint8_t* out, const uint8_t* const* row, int32_t cols, int bpp) {
   const uint8_t* r[N];
   for (int32_t i = 0; i < cols; ++i) {
     for (int y = 0; y < N; ++y) r[y] = row[y] + static_cast<size_t>(i) * N * bpp;
-    ReducePixelPortable<N>(out + static_cast<size_t>(i) * bpp, r, bpp);
+    blend_kernels::ReducePixel<N>(out + static_cast<size_t>(i) * bpp, r, bpp);
   }
 }
 
@@ -169,7 +168,7 @@ void ReduceRowVector(uint8_t* out, const uint8_t* const* row, int32_t cols, int 
   if (vectorCols < cols) {
     const uint8_t* r[N];
     for (int y = 0; y < N; ++y) r[y] = row[y] + static_cast<size_t>(vectorCols) * N * bpp;
-    ReducePixelPortable<N>(out + static_cast<size_t>(vectorCols) * bpp, r, bpp);
+    blend_kernels::ReducePixel<N>(out + static_cast<size_t>(vectorCols) * bpp, r, bpp);
   }
 }
 #endif
@@ -221,8 +220,15 @@ void Reduce(const TRImageInfo& dest, int32_t dx, int32_t dy, const TRImageInfo& 
     const uint8_t* row[N];
     for (int y = 0; y < N; ++y) row[y] = PixelAt(source, sx, int64_t{sy} + N * j + y, bpp);
     uint8_t* out = PixelAt(dest, dx, int64_t{dy} + j, bpp);
+    if (path == TRPixelPath::Vector && blend_kernels::CpuHasAvx2()) {
+      if constexpr (N == 3)
+        blend_kernels::Reduce3RowAvx2(out, row, static_cast<int32_t>(cols), bpp);
+      else
+        blend_kernels::Reduce2RowAvx2(out, row, static_cast<int32_t>(cols), bpp);
+      continue;
+    }
 #ifdef PIVANA_HAVE_SSE2
-    if (path == TRPixelPath::Vector) {
+    if (path == TRPixelPath::Vector || path == TRPixelPath::Sse2) {
       ReduceRowVector<N>(out, row, static_cast<int32_t>(cols), bpp);
       continue;
     }
@@ -253,11 +259,12 @@ void AddBlendImage(const TRImageInfo& dest, int32_t destX, int32_t destY, const 
   const int bpp = BytesPerPixel(dest.BitCount);
   if (bpp == 0 || dest.Bits == nullptr || source.Bits == nullptr) return;
   const size_t n = static_cast<size_t>(width) * bpp;
+  const bool avx2 = path == TRPixelPath::Vector && blend_kernels::CpuHasAvx2();
   for (int32_t y = 0; y < height; ++y) {
     uint8_t* d = PixelAt(dest, destX, int64_t{destY} + y, bpp);
     const uint8_t* s = PixelAt(source, sourceX, int64_t{sourceY} + y, bpp);
-    if (path == TRPixelPath::Vector)
-      AddRowVector(d, s, n);
+    if (path == TRPixelPath::Vector || path == TRPixelPath::Sse2)
+      AddRowVector(d, s, n, avx2);
     else
       AddRowPortable(d, s, n);
   }
@@ -293,12 +300,12 @@ void BlendFillRect(const TRImageInfo& info, int32_t x, int32_t y, int32_t width,
   uint8_t pattern[48];
   for (int k = 0; k < 48; ++k) pattern[k] = colour[k % bpp];
   const size_t n = static_cast<size_t>(w) * bpp;
-  for (int64_t j = 0; j < h; ++j) {
-    uint8_t* p = PixelAt(info, x0, y0 + j, bpp);
-    if (path == TRPixelPath::Vector)
-      BlendRowVector(p, n, pattern, weight);
-    else
-      BlendRowPortable(p, n, 0, pattern, weight);
+  const bool avx2 = path == TRPixelPath::Vector && blend_kernels::CpuHasAvx2();
+  uint8_t* first = PixelAt(info, x0, y0, bpp);
+  if (path == TRPixelPath::Vector || path == TRPixelPath::Sse2) {
+    BlendRectVector(first, info.Pitch, h, n, pattern, weight, avx2);
+  } else {
+    for (int64_t j = 0; j < h; ++j) BlendRowPortable(first + j * info.Pitch, n, 0, pattern, weight);
   }
 }
 

@@ -17,10 +17,11 @@
 bool HasMMX();
 void DetectMMX();
 
-// How a loop computes: Vector and Portable both give the vector results
-// (Vector with SSE2 where the compiler offers it, Portable in plain C++);
-// Plain gives the results of a processor without MMX.
-enum class TRPixelPath { Vector, Portable, Plain };
+// How a loop computes. Vector, Sse2 and Portable give the same vector
+// results: Vector with the widest instructions the processor has (AVX2, else
+// SSE2), Sse2 with SSE2 alone, Portable in plain C++ (Sse2 too where the
+// compiler offers no SSE2). Plain gives the results of a processor without MMX.
+enum class TRPixelPath { Vector, Sse2, Portable, Plain };
 
 // Adds Width x Height pixels of Source at (SourceX, SourceY) onto Dest at
 // (DestX, DestY), every byte (the fourth of 32-bit pixels too) limited to 255.

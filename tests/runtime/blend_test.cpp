@@ -77,7 +77,7 @@ void RefReduce(int n, TPicture& d, int dx, int dy, TPicture& s, int sx, int sy, 
       }
 }
 
-const TRPixelPath kVectorPaths[] = {TRPixelPath::Vector, TRPixelPath::Portable};
+const TRPixelPath kVectorPaths[] = {TRPixelPath::Vector, TRPixelPath::Sse2, TRPixelPath::Portable};
 
 }  // namespace
 
@@ -167,7 +167,7 @@ TEST(BlendFillRect, MatchesTheFormulaOnRandomPictures) {
 }
 
 TEST(AddBlendImage, SaturatesEveryByte) {
-  for (TRPixelPath path : {TRPixelPath::Vector, TRPixelPath::Portable, TRPixelPath::Plain}) {
+  for (TRPixelPath path : {TRPixelPath::Vector, TRPixelPath::Sse2, TRPixelPath::Portable, TRPixelPath::Plain}) {
     TPicture d(3, 2, 32), s(3, 2, 32);
     d.Set(0, 0, {100, 7, 255, 250});
     s.Set(0, 0, {200, 0, 1, 10});
@@ -206,7 +206,7 @@ TEST(AddBlendImage, MatchesTheFormulaOnRandomPicturesAndOffsets) {
     int w = static_cast<int>(rng() % 70), h = static_cast<int>(rng() % 10);
     TPicture ref = d;
     RefAdd(ref, dx, dy, s, sx, sy, w, h);
-    for (TRPixelPath path : {TRPixelPath::Vector, TRPixelPath::Portable, TRPixelPath::Plain}) {
+    for (TRPixelPath path : {TRPixelPath::Vector, TRPixelPath::Sse2, TRPixelPath::Portable, TRPixelPath::Plain}) {
       TPicture q = d;
       AddBlendImage(q.info, dx, dy, s.info, sx, sy, w, h, path);
       ASSERT_EQ(q.mem, ref.mem) << "round " << round;
