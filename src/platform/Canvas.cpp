@@ -4,6 +4,10 @@
 #include <memory>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/Bitmap.h"
 #include "platform/BitmapPixels.h"
 
@@ -30,8 +34,8 @@ bool MapAxis(int64_t dL, int64_t dR, int64_t dLimit, int64_t sL, int64_t sR, int
   out.S.clear();
   out.Identity = dw == sw;
   for (int64_t i = first; i < last; ++i) {
-    __int128 num = static_cast<__int128>(2 * i + 1) * sw;
-    int64_t s = sL + static_cast<int64_t>(num / (2 * dw));
+    // Unscaled, the centre rule gives sL + i: spare the wide division.
+    int64_t s = out.Identity ? sL + i : sL + static_cast<int64_t>(static_cast<__int128>(2 * i + 1) * sw / (2 * dw));
     if (s < 0) continue;
     if (s >= sLimit) break;
     if (out.S.empty()) out.D0 = static_cast<int32_t>(dL + i);
@@ -99,7 +103,32 @@ void KeyedRow24(const uint8_t* src, const std::vector<int32_t>& xs, uint8_t* dst
   size_t n = xs.size();
   if (identity) {
     const uint8_t* s = src + 3 * static_cast<size_t>(xs[0]);
-    for (size_t i = 0; i < n; ++i, s += 3, dst += 3) {
+    size_t i = 0;
+#if defined(__SSE2__)
+    // Five pixels (15 bytes) a step through one 16-byte load, while six are
+    // left, so nothing is read or written outside the span. A wholly opaque
+    // step, the bulk of a sprite, is one 16-byte store whose 16th byte (the
+    // next pixel's) is put back; a wholly keyed step writes nothing.
+    const __m128i keys = _mm_setr_epi8(static_cast<char>(kb), static_cast<char>(kg), static_cast<char>(kr),
+                                       static_cast<char>(kb), static_cast<char>(kg), static_cast<char>(kr),
+                                       static_cast<char>(kb), static_cast<char>(kg), static_cast<char>(kr),
+                                       static_cast<char>(kb), static_cast<char>(kg), static_cast<char>(kr),
+                                       static_cast<char>(kb), static_cast<char>(kg), static_cast<char>(kr), 0);
+    for (; i + 6 <= n; i += 5, s += 15, dst += 15) {
+      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+      unsigned m = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, keys)));
+      unsigned keyed = m & (m >> 1) & (m >> 2) & 0x1249u;  // bit 3k: pixel k matches in all three bytes
+      if (keyed == 0) {
+        uint8_t next = dst[15];
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), v);
+        dst[15] = next;
+      } else if (keyed != 0x1249u) {
+        for (unsigned k = 0; k < 5; ++k)
+          if (!((keyed >> (3 * k)) & 1u)) std::memcpy(dst + 3 * k, s + 3 * k, 3);
+      }
+    }
+#endif
+    for (; i < n; ++i, s += 3, dst += 3) {
       if (s[0] == kb && s[1] == kg && s[2] == kr) continue;
       dst[0] = s[0];
       dst[1] = s[1];
