@@ -48,3 +48,11 @@ class EListError : public Exception {
  private:
   long index_;
 };
+
+// A field that should hold a whole number and does not. The message names
+// the field: "'abc' は整数ではありません".
+class EConvertError : public Exception {
+ public:
+  using Exception::Exception;
+  static EConvertError NotInteger(const std::string& field) { return EConvertError("'" + field + "' は整数ではありません"); }
+};

@@ -1,0 +1,147 @@
+// The reels' creation, per-frame step, bet and reset, geometry and drawing.
+#include "slot/SlotPixels.h"
+#include "slot/SlotReel.h"
+#include "slot/SlotBlend.h"
+
+using namespace vrkslot;
+
+TvrkSlotReel::TvrkSlotReel(TvrkSlotStage& stage, TRandom& random) : stage_(stage), random_(random) {
+  for (auto& reel : LampA) reel.fill(true);
+  for (auto& reel : LampB) reel.fill(true);
+}
+
+void TvrkSlotReel::DoLog(const std::string& text) const {
+  if (OnLog) OnLog(text);
+}
+
+uint8_t TvrkSlotReel::LineSymbol(int32_t reel, int32_t pos, int32_t line) const {
+  static constexpr int32_t kOffset[kLines] = {2, 1, 3, 1, 3};
+  int32_t index = pos + kOffset[line];
+  if (line == 3) index += reel;
+  if (line == 4) index -= reel;
+  index %= kStripLength;
+  if (index < 0) index += kStripLength;
+  return Strip[reel][index];
+}
+
+void TvrkSlotReel::UpdateWindow() {
+  for (int r = 0; r < kReels; ++r)
+    for (int l = 0; l < kLines; ++l) Window[r][l] = LineSymbol(r, Pos[r], l);
+}
+
+bool TvrkSlotReel::Reset() {
+  if (State != kStateStopped) return false;
+  State = kStateReady;
+  Payout = 0;
+  Bet = 0;
+  return true;
+}
+
+bool TvrkSlotReel::BetOne() {
+  const uint8_t limit = Mode == kModeJac ? 1 : 3;
+  if (State != kStateReady || Bet >= limit) return false;
+  ++Bet;
+  return true;
+}
+
+void TvrkSlotReel::CountSpinning(int32_t& spinning, int32_t& sliding) const {
+  spinning = 0;
+  sliding = 0;
+  for (int r = 0; r < kReels; ++r) {
+    if (Spinning[r]) ++spinning;
+    if (Slip[r] > 0) ++sliding;
+  }
+}
+
+void TvrkSlotReel::DelayStart() { StartDelay.fill(24); }
+
+TRImageInfo TvrkSlotReel::ReelBitmap(int32_t reel) {
+  if (reel < 0 || reel >= kReels) return {};
+  return stage_.LayerPicture(Layers[reel]);
+}
+
+void TvrkSlotReel::Layout() {
+  ClearFlags(false);
+  const int32_t h = static_cast<int32_t>(ReelBitmap(0).Height);
+  // Without a reel speed there is no sub-step to offset.
+  const int32_t step = FramesPerStep > 0 ? CellH / FramesPerStep : 0;
+  StepOffset[0] = h / 2 - (CellH / 2) * 5 - 2;
+  StepOffset[1] = StepOffset[0] + step;
+  StepOffset[2] = StepOffset[1] + step;
+}
+
+void TvrkSlotReel::Update() {
+  ++FrameCount;
+  BlinkChanged = false;
+  // A machine without a reel speed does not step (the step length divides by it).
+  if (FramesPerStep == 0) return;
+  const bool phase = ((FrameCount / (FramesPerStep * 4)) & 1) != 0;
+  if (phase != BlinkPhase) {
+    BlinkPhase = phase;
+    BlinkChanged = true;
+  }
+  if (PrevState == kStateReady) {
+    PrevState = State;
+    return;
+  }
+  PrevState = State;
+
+  for (auto& d : StartDelay)
+    if (d > 0) --d;
+
+  bool stoppedNow = false;
+  for (int r = 0; r < kReels; ++r) {
+    if (!Spinning[r]) continue;
+    if (StartDelay[r] == 0) ++SubStep[r];
+    if (SubStep[r] < FramesPerStep) continue;
+    SubStep[r] = 0;
+    Pos[r] = Pos[r] == 0 ? kStripLength - 1 : Pos[r] - 1;
+    if (Slip[r] <= 0) continue;
+    --Slip[r];
+    if (Slip[r] == 0) {
+      Spinning[r] = false;
+      stoppedNow = true;
+      DoLog("　これ以上は滑らない");
+    } else if (CheckStop(r, Slip[r])) {
+      Slip[r] = 0;
+      Spinning[r] = false;
+      stoppedNow = true;
+    }
+  }
+
+  if (State == kStateSpinning) {
+    int32_t turning = 0, sliding = 0;
+    CountSpinning(turning, sliding);
+    if (Mode == kModeNormal && stoppedNow && turning == 1) CheckReach();
+    if (turning == 0) Judge();
+  } else if (State == kStateStopped) {
+    if (FrameCount >= FramesPerStep * 16) {
+      FrameCount = 0;
+      if (AlignedKind == kKindReplay) Reset();
+    }
+  }
+
+  for (int r = 0; r < kReels; ++r) DrawReel(r);
+}
+
+void TvrkSlotReel::DrawReel(int32_t reel) {
+  const int32_t layer = Layers[reel];
+  const TRImageInfo pic = stage_.LayerPicture(layer);
+  if (pic.Bits == nullptr) return;
+  const TRImageInfo strip = stage_.ItemPicture(StripImage, false);
+  const int32_t d = StepOffset[SubStep[reel] < 3 ? SubStep[reel] : 0];
+  for (int j = 0; j < kCells; ++j) {
+    const uint8_t s = Strip[reel][(Pos[reel] + j) % kStripLength];
+    int32_t c = (LampB[reel][j] ? 0 : 2) + (LampA[reel][j] ? 0 : 1);
+    if (j >= 1 && j <= 3 && State == kStateStopped && WinLight[reel][j - 1] && !BlinkPhase) c |= 1;
+    // A cell of symbol 255 addresses rows below the strip picture; the clipped copy leaves it as it was.
+    CopyPixels(pic, 0, j * CellH + d, strip, c * CellW, s * CellH, CellW, CellH);
+  }
+  stage_.SetLayerDirty(layer);
+  const int32_t height = static_cast<int32_t>(pic.Height);
+  for (int k = 0; k < 32; ++k) {
+    const uint8_t alpha = static_cast<uint8_t>(160 - 5 * k);
+    SlotBlendFillRect(pic, 0, k, CellW, 1, 0, 0, 0, alpha);
+    SlotBlendFillRect(pic, 0, height - 1 - k, CellW, 1, 0, 0, 0, alpha);
+  }
+}
