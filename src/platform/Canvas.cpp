@@ -1,5 +1,6 @@
 // The canvas operations: copies with stretching, keyed draws and fills.
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -100,48 +101,64 @@ TColor Combine(TCopyMode mode, TColor s, TColor d) {
 // Keyed copy of 24-bit rows: the loop of every transparent layer and movie.
 void KeyedRow24(const uint8_t* src, const std::vector<int32_t>& xs, uint8_t* dst, bool identity, TColor key) {
   const uint8_t kb = ColorBlue(key), kg = ColorGreen(key), kr = ColorRed(key);
-  size_t n = xs.size();
-  if (identity) {
-    const uint8_t* s = src + 3 * static_cast<size_t>(xs[0]);
-    size_t i = 0;
-#if defined(__SSE2__)
-    // Five pixels (15 bytes) a step through one 16-byte load, while six are
-    // left, so nothing is read or written outside the span. A wholly opaque
-    // step, the bulk of a sprite, is one 16-byte store whose 16th byte (the
-    // next pixel's) is put back; a wholly keyed step writes nothing.
-    const __m128i keys = _mm_setr_epi8(static_cast<char>(kb), static_cast<char>(kg), static_cast<char>(kr),
-                                       static_cast<char>(kb), static_cast<char>(kg), static_cast<char>(kr),
-                                       static_cast<char>(kb), static_cast<char>(kg), static_cast<char>(kr),
-                                       static_cast<char>(kb), static_cast<char>(kg), static_cast<char>(kr),
-                                       static_cast<char>(kb), static_cast<char>(kg), static_cast<char>(kr), 0);
-    for (; i + 6 <= n; i += 5, s += 15, dst += 15) {
-      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
-      unsigned m = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, keys)));
-      unsigned keyed = m & (m >> 1) & (m >> 2) & 0x1249u;  // bit 3k: pixel k matches in all three bytes
-      if (keyed == 0) {
-        uint8_t next = dst[15];
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), v);
-        dst[15] = next;
-      } else if (keyed != 0x1249u) {
-        for (unsigned k = 0; k < 5; ++k)
-          if (!((keyed >> (3 * k)) & 1u)) std::memcpy(dst + 3 * k, s + 3 * k, 3);
-      }
-    }
-#endif
-    for (; i < n; ++i, s += 3, dst += 3) {
-      if (s[0] == kb && s[1] == kg && s[2] == kr) continue;
-      dst[0] = s[0];
-      dst[1] = s[1];
-      dst[2] = s[2];
+  const size_t n = xs.size();
+  if (!identity) {
+    for (size_t i = 0; i < n; ++i, dst += 3) {
+      const uint8_t* sp = src + 3 * static_cast<size_t>(xs[i]);
+      if (sp[0] == kb && sp[1] == kg && sp[2] == kr) continue;
+      dst[0] = sp[0];
+      dst[1] = sp[1];
+      dst[2] = sp[2];
     }
     return;
   }
-  for (size_t i = 0; i < n; ++i, dst += 3) {
-    const uint8_t* s = src + 3 * static_cast<size_t>(xs[i]);
-    if (s[0] == kb && s[1] == kg && s[2] == kr) continue;
-    dst[0] = s[0];
-    dst[1] = s[1];
-    dst[2] = s[2];
+  const uint8_t* sp = src + 3 * static_cast<size_t>(xs[0]);
+  size_t i = 0;
+#if defined(__SSE2__)
+  // Sixteen pixels (three 16-byte vectors) a step; a pixel is keyed when all
+  // three of its bytes match, and keyed pixels take the destination's bytes.
+  auto pattern = [&](int phase) {
+    const uint8_t k[3] = {kb, kg, kr};
+    alignas(16) uint8_t b[16];
+    for (int j = 0; j < 16; ++j) b[j] = k[(phase + j) % 3];
+    return _mm_load_si128(reinterpret_cast<const __m128i*>(b));
+  };
+  const __m128i key0 = pattern(0), key1 = pattern(1), key2 = pattern(2);
+  const __m128i bits = _mm_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128);
+  auto byteMask = [&bits](unsigned keep16) {
+    __m128i spread = _mm_unpacklo_epi64(_mm_set1_epi8(static_cast<char>(keep16 & 0xFF)),
+                                        _mm_set1_epi8(static_cast<char>(keep16 >> 8)));
+    return _mm_cmpeq_epi8(_mm_and_si128(spread, bits), bits);
+  };
+  for (; i + 16 <= n; i += 16) {
+    const __m128i* s = reinterpret_cast<const __m128i*>(sp + 3 * i);
+    __m128i* d = reinterpret_cast<__m128i*>(dst + 3 * i);
+    __m128i s0 = _mm_loadu_si128(s), s1 = _mm_loadu_si128(s + 1), s2 = _mm_loadu_si128(s + 2);
+    uint64_t eq = static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(s0, key0)))) |
+                  (static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(s1, key1)))) << 16) |
+                  (static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(s2, key2)))) << 32);
+    uint64_t first = eq & (eq >> 1) & (eq >> 2) & 0x249249249249ull;  // bit 3p: pixel p keyed
+    if (first == 0) {
+      _mm_storeu_si128(d, s0);
+      _mm_storeu_si128(d + 1, s1);
+      _mm_storeu_si128(d + 2, s2);
+      continue;
+    }
+    uint64_t keep = first | (first << 1) | (first << 2);
+    __m128i m0 = byteMask(static_cast<unsigned>(keep & 0xFFFF));
+    __m128i m1 = byteMask(static_cast<unsigned>((keep >> 16) & 0xFFFF));
+    __m128i m2 = byteMask(static_cast<unsigned>((keep >> 32) & 0xFFFF));
+    _mm_storeu_si128(d, _mm_or_si128(_mm_and_si128(m0, _mm_loadu_si128(d)), _mm_andnot_si128(m0, s0)));
+    _mm_storeu_si128(d + 1, _mm_or_si128(_mm_and_si128(m1, _mm_loadu_si128(d + 1)), _mm_andnot_si128(m1, s1)));
+    _mm_storeu_si128(d + 2, _mm_or_si128(_mm_and_si128(m2, _mm_loadu_si128(d + 2)), _mm_andnot_si128(m2, s2)));
+  }
+#endif
+  for (; i < n; ++i) {
+    const uint8_t* p = sp + 3 * i;
+    if (p[0] == kb && p[1] == kg && p[2] == kr) continue;
+    dst[3 * i] = p[0];
+    dst[3 * i + 1] = p[1];
+    dst[3 * i + 2] = p[2];
   }
 }
 
@@ -167,6 +184,39 @@ void Blit(TBitmap& dst, const TRect& dr, const TBitmap& src, const TRect& sr, TC
     for (size_t j = 0; j < ay.S.size(); ++j)
       KeyedRow24(src.ScanLine(ay.S[j]), ax.S, dst.ScanLine(ay.D0 + static_cast<int32_t>(j)) + 3 * ax.D0,
                  ax.Identity, key);
+    return;
+  }
+
+  if ((keyed || mode == TCopyMode::SrcCopy) && sf == TPixelFormat::Bit8 && df == TPixelFormat::Bit24) {
+    // Palette pictures onto the back buffer: one table of colours and keys.
+    const auto& pal = src.Palette();
+    std::array<uint8_t, 256 * 3> bgr{};
+    std::array<bool, 256> skip{};
+    std::array<uint32_t, 256> quads{};
+    for (size_t k = 0; k < 256; ++k) {
+      TColor c = k < pal.size() ? RGBToColor(pal[k].Red, pal[k].Green, pal[k].Blue) : clBlack;
+      ColorToBgr(c, &bgr[3 * k]);
+      skip[k] = keyed && c == key;
+      std::memcpy(&quads[k], &bgr[3 * k], 3);
+    }
+    const int32_t* xs = ax.S.data();
+    const uint8_t* table = bgr.data();
+    for (size_t j = 0; j < ay.S.size(); ++j) {
+      const uint8_t* srow = src.ScanLine(ay.S[j]);
+      uint8_t* d = dst.ScanLine(ay.D0 + static_cast<int32_t>(j)) + 3 * static_cast<size_t>(ax.D0);
+      if (keyed) {
+        for (size_t i = 0; i < n; ++i, d += 3) {
+          unsigned idx = srow[xs[i]];
+          if (!skip[idx]) std::memcpy(d, table + 3 * idx, 3);
+        }
+      } else {
+        // Four-byte stores, each overlapping the next pixel, which is
+        // written right after; the last pixel takes exactly three.
+        size_t i = 0;
+        for (; i + 1 < n; ++i, d += 3) std::memcpy(d, &quads[srow[xs[i]]], 4);
+        std::memcpy(d, table + 3 * srow[xs[i]], 3);
+      }
+    }
     return;
   }
 

@@ -340,3 +340,57 @@ TEST(Canvas, StretchDrawHonoursTheTransparentFlag) {
   EXPECT_EQ(dst.PixelColor(0, 2), clWhite);
   EXPECT_EQ(dst.PixelColor(1, 2), Grad(1, 2));
 }
+
+// The fast row loops (vector steps of 16 pixels, palette tables) against a
+// pixel-by-pixel reference, over rows long enough to use them.
+TEST(Canvas, WideRowsMatchAPixelByPixelReference) {
+  const TColor key = RGBToColor(10, 200, 30);
+  TBitmap pic24;
+  pic24.SetPixelFormat(TPixelFormat::Bit24);
+  pic24.SetSize(53, 5);
+  uint32_t seed = 12345;
+  for (int32_t y = 0; y < 5; ++y)
+    for (int32_t x = 0; x < 53; ++x) {
+      seed = seed * 1103515245u + 12345u;
+      unsigned r = (seed >> 16) % 8;
+      TColor c = r < 3 ? key                                   // runs of keyed pixels
+                 : r == 3 ? (key ^ (0x01u << (8 * ((seed >> 8) % 3))))  // one channel off by one bit
+                          : RGBToColor(seed >> 3, seed >> 11, seed >> 19);
+      pic24.Canvas().SetPixelColor(x, y, c);
+    }
+  TBitmap pic8;
+  pic8.SetPixelFormat(TPixelFormat::Bit8);
+  pic8.SetSize(53, 5);
+  std::vector<TPaletteEntry> pal(256);
+  for (int k = 0; k < 256; ++k) pal[k] = {static_cast<uint8_t>(k), static_cast<uint8_t>(255 - k), static_cast<uint8_t>(k * 7), 0};
+  pal[7] = {30, 200, 10, 0};  // the key colour
+  pic8.SetPalette(pal);
+  for (int32_t y = 0; y < 5; ++y)
+    for (int32_t x = 0; x < 53; ++x) pic8.ScanLine(y)[x] = static_cast<uint8_t>((x * 31 + y * 17) % 5 == 0 ? 7 : x * 13 + y);
+
+  for (const TBitmap* pic : {&pic24, &pic8})
+    for (bool keyed : {false, true})
+      for (TRect dest : {TRect{0, 0, 53, 5}, TRect{-7, 1, 46, 6}, TRect{3, 0, 103, 9}}) {
+        TBitmap dst;
+        dst.SetPixelFormat(TPixelFormat::Bit24);
+        dst.SetSize(64, 8);
+        for (int32_t y = 0; y < 8; ++y)
+          for (int32_t x = 0; x < 64; ++x) dst.Canvas().SetPixelColor(x, y, RGBToColor(x, y, 99));
+        TRect src{0, 0, 53, 5};
+        if (keyed) dst.Canvas().DrawKeyed(dest, *pic, src, key);
+        else dst.Canvas().CopyRect(dest, pic->Canvas(), src);
+        for (int32_t y = 0; y < 8; ++y)
+          for (int32_t x = 0; x < 64; ++x) {
+            TColor want = RGBToColor(x, y, 99);
+            if (x >= dest.Left && x < dest.Right && y >= dest.Top && y < dest.Bottom) {
+              int64_t i = x - dest.Left, j = y - dest.Top;
+              int32_t sx = static_cast<int32_t>((2 * i + 1) * 53 / (2 * int64_t{dest.Width()}));
+              int32_t sy = static_cast<int32_t>((2 * j + 1) * 5 / (2 * int64_t{dest.Height()}));
+              TColor c = pic->PixelColor(sx, sy);
+              if (!(keyed && c == key)) want = c;
+            }
+            ASSERT_EQ(dst.PixelColor(x, y), want) << (pic == &pic8 ? "8" : "24") << " keyed " << keyed << " dest "
+                                                  << dest.Left << " at " << x << "," << y;
+          }
+      }
+}
