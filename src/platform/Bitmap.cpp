@@ -33,11 +33,10 @@ std::vector<TPaletteEntry> DefaultPalette(TPixelFormat format) {
         for (int g = 0; g < 6; ++g)
           for (int b = 0; b < 6; ++b)
             add(static_cast<uint8_t>(r * 51), static_cast<uint8_t>(g * 51), static_cast<uint8_t>(b * 51));
-      // Greys between the cube's own greys.
-      for (int i = 0; p.size() < 256; ++i) {
-        int v = 8 + (i * 247) / 39;
-        if (v % 51 == 0) ++v;
-        add(static_cast<uint8_t>(v), static_cast<uint8_t>(v), static_cast<uint8_t>(v));
+      // 40 greys between the cube's own greys (4 + 6i is never a multiple of 51).
+      for (int i = 0; i < 40; ++i) {
+        auto v = static_cast<uint8_t>(4 + 6 * i);
+        add(v, v, v);
       }
       break;
     default:

@@ -394,3 +394,15 @@ TEST(Canvas, WideRowsMatchAPixelByPixelReference) {
           }
       }
 }
+
+TEST(Bitmap, DefaultPalettesHoldDistinctColours) {
+  for (auto [format, size] : {std::pair{TPixelFormat::Bit1, 2u}, std::pair{TPixelFormat::Bit4, 16u},
+                              std::pair{TPixelFormat::Bit8, 256u}}) {
+    auto p = bitmap_detail::DefaultPalette(format);
+    ASSERT_EQ(p.size(), size);
+    for (size_t i = 0; i < p.size(); ++i)
+      for (size_t j = i + 1; j < p.size(); ++j) ASSERT_FALSE(p[i] == p[j]) << size << ": " << i << " = " << j;
+    EXPECT_EQ(p.front(), (TPaletteEntry{0, 0, 0, 0}));
+    EXPECT_EQ(p[size == 256 ? 215 : size - 1], (TPaletteEntry{255, 255, 255, 0}));
+  }
+}
