@@ -55,4 +55,19 @@ BENCHMARK(BM_DrawKeyed24);
 BENCHMARK(BM_DrawOpaque8);
 BENCHMARK(BM_DrawKeyed8);
 
+// A 400 x 300 frame stretched over the whole back buffer, as the scene
+// viewer's camera does.
+void BM_DrawStretch24(benchmark::State& state) {
+  TRBitmap pic, back;
+  Fill(pic, 24);
+  back.SetImageFormat(kW, kH, 24);
+  for (auto _ : state) {
+    DrawBitmapRect(pic, back.Canvas(), TRect{0, 0, kW, kH}, TRect{0, 0, kW / 2, kH / 2});
+    benchmark::DoNotOptimize(back.Info.Bits);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kW * kH * 3);
+}
+BENCHMARK(BM_DrawStretch24);
+
 }  // namespace

@@ -180,6 +180,30 @@ void Blit(TBitmap& dst, const TRect& dr, const TBitmap& src, const TRect& sr, TC
                   src.ScanLine(ay.S[j]) + bpp * static_cast<size_t>(ax.S[0]), bpp * n);
     return;
   }
+  if (!keyed && mode == TCopyMode::SrcCopy && sf == df && bits >= 8) {
+    // Scaled copy in one format: whole pixels through the column table; a
+    // row that repeats the source row above is a copy of the row just made.
+    const size_t bpp = static_cast<size_t>(bits / 8);
+    const int32_t* xs = ax.S.data();
+    const uint8_t* previous = nullptr;
+    for (size_t j = 0; j < ay.S.size(); ++j) {
+      uint8_t* d = dst.ScanLine(ay.D0 + static_cast<int32_t>(j)) + bpp * static_cast<size_t>(ax.D0);
+      if (previous != nullptr && ay.S[j] == ay.S[j - 1]) {
+        std::memcpy(d, previous, bpp * n);
+      } else {
+        const uint8_t* srow = src.ScanLine(ay.S[j]);
+        if (bpp == 3) {
+          for (size_t i = 0; i < n; ++i) std::memcpy(d + 3 * i, srow + 3 * static_cast<size_t>(xs[i]), 3);
+        } else if (bpp == 4) {
+          for (size_t i = 0; i < n; ++i) std::memcpy(d + 4 * i, srow + 4 * static_cast<size_t>(xs[i]), 4);
+        } else {
+          for (size_t i = 0; i < n; ++i) std::memcpy(d + bpp * i, srow + bpp * static_cast<size_t>(xs[i]), bpp);
+        }
+      }
+      previous = d;
+    }
+    return;
+  }
   if (keyed && sf == TPixelFormat::Bit24 && df == TPixelFormat::Bit24) {
     for (size_t j = 0; j < ay.S.size(); ++j)
       KeyedRow24(src.ScanLine(ay.S[j]), ax.S, dst.ScanLine(ay.D0 + static_cast<int32_t>(j)) + 3 * ax.D0,
