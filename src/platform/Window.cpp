@@ -3,6 +3,9 @@
 #include <SDL.h>
 
 #include <algorithm>
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -37,6 +40,36 @@ SDL_Cursor* MakeCursor(const TCursorImage& image) {
   SDL_Cursor* c = SDL_CreateColorCursor(s, image.HotX, image.HotY);
   SDL_FreeSurface(s);
   return c;
+}
+
+// Blue, green, red -> blue, green, red, 0xFF.
+void ExpandRow24To32Plain(const uint8_t* src, uint8_t* dst, int w) {
+  for (int x = 0; x < w; ++x, src += 3, dst += 4) {
+    dst[0] = src[0], dst[1] = src[1], dst[2] = src[2], dst[3] = 0xFF;
+  }
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// Four pixels a step through one byte shuffle; the last loads stop 4 bytes
+// short of the row's end so that no load reads past it.
+__attribute__((target("ssse3"))) void ExpandRow24To32Ssse3(const uint8_t* src, uint8_t* dst, int w) {
+  const __m128i shuffle = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+  const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+  int x = 0;
+  for (; x + 6 <= w; x += 4, src += 12, dst += 16) {
+    __m128i in = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm_or_si128(_mm_shuffle_epi8(in, shuffle), alpha));
+  }
+  ExpandRow24To32Plain(src, dst, w - x);
+}
+#endif
+
+void ExpandRow24To32(const uint8_t* src, uint8_t* dst, int w) {
+#if defined(__x86_64__) || defined(__i386__)
+  static const bool ssse3 = __builtin_cpu_supports("ssse3");
+  if (ssse3) return ExpandRow24To32Ssse3(src, dst, w);
+#endif
+  ExpandRow24To32Plain(src, dst, w);
 }
 
 TMouseButton ButtonOf(uint8_t b) {
@@ -153,11 +186,18 @@ void TWindow::CopyToClient(const TPixelView24& pixels, int32_t left, int32_t top
   int w = static_cast<int>(r - l), h = static_cast<int>(b - t);
   if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
   auto* dst = static_cast<uint8_t*>(surface->pixels) + dy * surface->pitch + dx * surface->format->BytesPerPixel;
-  // Row by row, as the source pitch may be negative.
+  // Row by row, as the source pitch may be negative. The usual 32-bit
+  // surface (blue, green, red, pad in memory) gets a loop of its own.
+  const SDL_PixelFormat* f = surface->format;
+  bool xrgb = f->BytesPerPixel == 4 && f->Rmask == 0xFF0000 && f->Gmask == 0xFF00 && f->Bmask == 0xFF;
   for (int y = 0; y < h; ++y) {
     const uint8_t* src = pixels.FirstRow + (t + y) * static_cast<int64_t>(pixels.Pitch) + l * 3;
-    SDL_ConvertPixels(w, 1, SDL_PIXELFORMAT_BGR24, src, w * 3, surface->format->format, dst + y * surface->pitch,
-                      surface->pitch);
+    uint8_t* row = dst + y * surface->pitch;
+    if (xrgb) {
+      ExpandRow24To32(src, row, w);
+    } else {
+      SDL_ConvertPixels(w, 1, SDL_PIXELFORMAT_BGR24, src, w * 3, f->format, row, surface->pitch);
+    }
   }
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   impl_->pending.push_back(SDL_Rect{static_cast<int>(dx), static_cast<int>(dy), w, h});

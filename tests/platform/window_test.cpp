@@ -69,6 +69,20 @@ TEST(Window, CaptionSizeAndPicture) {
   EXPECT_NE(w.NativeHandle(), nullptr);
 }
 
+TEST(Window, WideRowsCopyEveryPixel) {
+  TWindow w("t", 64, 8);
+  for (int width : {1, 4, 5, 6, 7, 13, 64}) {
+    std::vector<uint8_t> row(static_cast<size_t>(width) * 3);
+    for (size_t i = 0; i < row.size(); ++i) row[i] = static_cast<uint8_t>(i * 37 + width);
+    TPixelView24 view{row.data(), width * 3, width, 1};
+    w.CopyToClient(view, 0, 0, width, 1, 0, 2);
+    for (int x = 0; x < width; ++x) {
+      const uint8_t* p = row.data() + x * 3;
+      EXPECT_EQ(w.ClientPixel(x, 2), (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0]) << width << "/" << x;
+    }
+  }
+}
+
 TEST(Window, KeysMapToVirtualKeys) {
   struct {
     SDL_Keycode sdl;
