@@ -1,12 +1,14 @@
 // Loads arbitrary bytes as a RICX file and decodes every frame into pictures
 // of the player's size (the file's, rounded up to multiples of 8), in 24 and
-// 32 bits, with a reference picture and with the picture itself as reference.
+// 32 bits, with a reference picture and with the picture itself as reference;
+// then plays, loops, expands and rewinds it as a movie.
 #include <cstdint>
 #include <vector>
 
 #include "platform/Exception.h"
 #include "platform/Stream.h"
 #include "runtime/RIXFile.h"
+#include "runtime/RIXMovie.h"
 
 namespace {
 
@@ -51,5 +53,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       std::swap(a, b);
     }
   }
+
+  // The player over the same bytes: every step, the loop, expansion.
+  if (uint64_t(w) * h * (file.FrameCount + 2) > (16u << 20)) return 0;
+  TRIXMovie movie;
+  try {
+    TMemoryStream in(data, size);
+    movie.LoadFromStream(in);
+    for (int32_t i = 0; i <= movie.FrameCount; ++i) movie.Advance(movie.FrameDuration + 1);
+    movie.Expand();
+    movie.Advance(movie.FrameDuration + 1);
+    movie.Rewind();
+  } catch (const Exception&) {
+  }
+  movie.Clear();
   return 0;
 }

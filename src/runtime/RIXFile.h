@@ -87,5 +87,10 @@ class TRIXFile {
 
  private:
   template <int Bpp>
-  void DecodeBlocks(const TRImageInfo& dest, const TRImageInfo& ref, const uint8_t* src);
+  bool DecodeBlocks(const TRImageInfo& dest, const TRImageInfo& ref, const uint8_t* src);
+  void PaletteFromLut();
+
+  // The palette of the last palette block as stored pixels: blue | green << 8
+  // | red << 16.
+  uint32_t lut_[16] = {};
 };

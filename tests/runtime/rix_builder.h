@@ -19,7 +19,11 @@ using Block = std::vector<uint8_t>;
 using Frame = std::vector<Block>;
 using Rgb = std::array<uint8_t, 3>;  // red, green, blue
 
-inline void PutBgr(Block& b, Rgb c) { b.insert(b.end(), {c[2], c[1], c[0]}); }
+inline void PutBgr(Block& b, Rgb c) {
+  b.push_back(c[2]);
+  b.push_back(c[1]);
+  b.push_back(c[0]);
+}
 
 inline Block Fill(Rgb c) {
   Block b{0x10};

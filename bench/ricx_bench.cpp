@@ -1,0 +1,129 @@
+// RICX decode and load beside their baselines: decoding one 800 x 600 frame
+// of a movie-like mix of codes against memcpy of an 800 x 600 x 3 picture,
+// and loading a 60-frame movie against a bare zlib inflate of its block data.
+#include <benchmark/benchmark.h>
+#include <zlib.h>
+
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "../tests/runtime/rix_builder.h"
+#include "runtime/RIXFile.h"
+
+using namespace rixtest;
+
+namespace {
+
+constexpr uint32_t kW = 800, kH = 600;
+
+// A frame of a moving scene: most blocks unchanged or shifted, flat areas
+// filled, detail in palette blocks, a few gradients and raw blocks.
+Frame SceneFrame(int phase, std::mt19937& rng) {
+  Frame f;
+  const int cols = kW / 8, rows = kH / 8;
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < cols; ++c) {
+      const int roll = static_cast<int>(rng() % 100);
+      const uint8_t shade = static_cast<uint8_t>((c * 3 + r * 2 + phase) & 0xFF);
+      if (roll < 40) {
+        f.push_back(Copy(roll < 30 ? 0 : static_cast<int>(rng() % 13)));
+      } else if (roll < 60) {
+        f.push_back(Fill({shade, static_cast<uint8_t>(shade / 2), 200}));
+      } else if (roll < 88) {
+        const uint8_t code = static_cast<uint8_t>(0x30 + rng() % 16);
+        std::vector<Rgb> keys;
+        for (int k = 0; k <= ((code >> 2) & 3); ++k)
+          keys.push_back({static_cast<uint8_t>(shade + 40 * k), static_cast<uint8_t>(90 + 30 * k), 60});
+        const int noise = static_cast<int>(rng() % 4);
+        f.push_back(Palette(code, keys, [&](int x, int y) { return (x + y + phase + noise) / 2; }));
+      } else if (roll < 95) {
+        f.push_back(Gradient({shade, 0, 0}, {0, shade, 0}, {0, 0, shade}, {shade, shade, shade}));
+      } else {
+        f.push_back(Raw([&](int x, int y) {
+          return Rgb{static_cast<uint8_t>(x * 32 + phase), static_cast<uint8_t>(y * 32), shade};
+        }));
+      }
+    }
+  return f;
+}
+
+std::vector<Frame> SceneMovie(int frames) {
+  std::mt19937 rng(42);
+  std::vector<Frame> movie;
+  for (int i = 0; i < frames; ++i) movie.push_back(SceneFrame(i, rng));
+  return movie;
+}
+
+void BM_RixDecodeFrame800x600(benchmark::State& state) {
+  TRIXFile file;
+  Compose(file, kW, kH, 30, SceneMovie(1));
+  Picture dest(kW, kH, 24), ref(kW, kH, 24, 0x40);
+  for (auto _ : state) {
+    file.DecodeFrame(dest.info, ref.info, 0);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kW * kH * 3);
+}
+
+void BM_RixMemcpy800x600x3(benchmark::State& state) {
+  std::vector<uint8_t> a(kW * kH * 3, 1), b(kW * kH * 3);
+  for (auto _ : state) {
+    std::memcpy(b.data(), a.data(), a.size());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * a.size()));
+}
+
+struct TMovieBytes {
+  std::vector<uint8_t> file;    // the whole RICX file
+  size_t packedAt = 0;          // where its zlib stream begins
+  size_t dataSize = 0;
+};
+
+const TMovieBytes& Movie60() {
+  static const TMovieBytes m = [] {
+    TMovieBytes b;
+    TRIXFile f;
+    Compose(f, kW, kH, 30, SceneMovie(60));
+    TMemoryStream out;
+    f.SaveToStream(out);
+    b.file = out.Bytes();
+    b.packedAt = 32 + 8 * 60;
+    b.dataSize = f.Data.Bytes().size();
+    return b;
+  }();
+  return m;
+}
+
+void BM_RixLoadMovie60(benchmark::State& state) {
+  const TMovieBytes& m = Movie60();
+  TRIXFile file;
+  for (auto _ : state) {
+    TMemoryStream in(m.file.data(), m.file.size());
+    file.LoadFromStream(in);
+    benchmark::DoNotOptimize(file.Data.Memory());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * m.dataSize));
+  state.counters["packed_bytes"] = static_cast<double>(m.file.size());
+}
+
+// Plain zlib inflate of the block data into a fresh buffer.
+void BM_RixZlibInflate60(benchmark::State& state) {
+  const TMovieBytes& m = Movie60();
+  for (auto _ : state) {
+    std::vector<uint8_t> out(m.dataSize);
+    uLongf size = static_cast<uLongf>(out.size());
+    if (uncompress(out.data(), &size, m.file.data() + m.packedAt, static_cast<uLong>(m.file.size() - m.packedAt)) != Z_OK)
+      state.SkipWithError("inflate failed");
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * m.dataSize));
+}
+
+}  // namespace
+
+BENCHMARK(BM_RixMemcpy800x600x3);
+BENCHMARK(BM_RixDecodeFrame800x600);
+BENCHMARK(BM_RixZlibInflate60)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RixLoadMovie60)->Unit(benchmark::kMillisecond);
