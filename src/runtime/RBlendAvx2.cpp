@@ -56,13 +56,13 @@ PIVANA_AVX2 inline void Mix(uint8_t* p, __m256i keep, __m256i addLo, __m256i add
 
 template <int N>
 PIVANA_AVX2 void ReduceRow(uint8_t* out, const uint8_t* const* row, int32_t cols, int bpp) {
-  alignas(32) uint16_t sums[kChunk * N * 4 + 32];
-  alignas(32) uint8_t packed[kChunk * N * 4 + 32];
+  alignas(32) uint16_t sums[kChunk * N * 4 + 64];
+  alignas(32) uint8_t packed[kChunk * N * 4 + 64];
   const uint16_t* mask = bpp == 3 ? kMask24.data() : kMask32.data();
   const int shift = N == 3 ? 3 : 2;
   const __m128i count128 = _mm_cvtsi32_si128(shift);
-  // A 24-bit pixel is stored as 4 bytes whose last the next pixel
-  // overwrites, so the row's last pixel is done on its own.
+  // A 24-bit pixel is stored as 4 (or 16) bytes whose rest the next pixels
+  // overwrite, so the row's last pixel is done on its own.
   const int32_t vectorCols = bpp == 3 ? cols - 1 : cols;
   for (int32_t c0 = 0; c0 < vectorCols; c0 += kChunk) {
     const int32_t count = std::min(kChunk, vectorCols - c0);
@@ -84,18 +84,37 @@ PIVANA_AVX2 void ReduceRow(uint8_t* out, const uint8_t* const* row, int32_t cols
       _mm256_store_si256(reinterpret_cast<__m256i*>(sums + k), s);
     }
     for (; k < bytes; ++k) sums[k] = static_cast<uint16_t>(a[k] + (N == 3 ? (b[k] & mask[k]) + c[k] : b[k]));
-    std::memset(sums + bytes, 0, 32 * sizeof(uint16_t));
-    // Sums of the N columns of every lane; only a block's first pixel is kept.
-    for (k = 0; k < bytes; k += 16) {
-      __m256i t = _mm256_add_epi16(Load16(sums + k), Load16(sums + k + bpp));
-      if constexpr (N == 3) t = _mm256_add_epi16(t, Load16(sums + k + 2 * bpp));
-      t = _mm256_srl_epi16(t, count128);
-      _mm_store_si128(reinterpret_cast<__m128i*>(packed + k),
-                      _mm_packus_epi16(_mm256_castsi256_si128(t), _mm256_extracti128_si256(t, 1)));
+    std::memset(sums + bytes, 0, 64 * sizeof(uint16_t));
+    // Sums of the N columns of every lane, 32 lanes at a time; only each
+    // block's first pixel is kept afterwards.
+    for (k = 0; k < bytes; k += 32) {
+      __m256i t0 = _mm256_add_epi16(Load16(sums + k), Load16(sums + k + bpp));
+      __m256i t1 = _mm256_add_epi16(Load16(sums + k + 16), Load16(sums + k + 16 + bpp));
+      if constexpr (N == 3) {
+        t0 = _mm256_add_epi16(t0, Load16(sums + k + 2 * bpp));
+        t1 = _mm256_add_epi16(t1, Load16(sums + k + 16 + 2 * bpp));
+      }
+      t0 = _mm256_srl_epi16(t0, count128);
+      t1 = _mm256_srl_epi16(t1, count128);
+      _mm256_store_si256(reinterpret_cast<__m256i*>(packed + k),
+                         _mm256_permute4x64_epi64(_mm256_packus_epi16(t0, t1), 0xD8));
     }
     uint8_t* o = out + static_cast<size_t>(c0) * bpp;
     const uint8_t* q = packed;
-    for (int32_t i = 0; i < count; ++i, o += bpp, q += N * bpp) std::memcpy(o, q, 4);
+    int32_t i = 0;
+    if (N == 3 && bpp == 3) {
+      // Five pixels from 45 bytes: blocks 0-1, 2-3 and 4 through one shuffle each.
+      const __m128i pick01 = _mm_setr_epi8(0, 1, 2, 9, 10, 11, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+      const __m128i pick23 = _mm_setr_epi8(-1, -1, -1, -1, -1, -1, 0, 1, 2, 9, 10, 11, -1, -1, -1, -1);
+      const __m128i pick4 = _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 1, 2, -1);
+      for (; i + 5 <= count; i += 5, o += 15, q += 45) {
+        __m128i v = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q)), pick01);
+        v = _mm_or_si128(v, _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 18)), pick23));
+        v = _mm_or_si128(v, _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 36)), pick4));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o), v);
+      }
+    }
+    for (; i < count; ++i, o += bpp, q += N * bpp) std::memcpy(o, q, 4);
   }
   if (vectorCols < cols) {
     const uint8_t* r[N];
