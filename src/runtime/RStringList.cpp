@@ -30,8 +30,9 @@ void TRStringList::LoadPackedText(const uint8_t* bytes, size_t size) {
 }
 
 void TRStringList::LoadTextFile(const std::string& fileName) {
-  // The twin is matched like every data path: exactly, else without regard to case.
-  std::string packed = NativePath(ExtractFilePath(fileName), ExtractFileName(ChangeFileExt(fileName, ".rsd")));
+  // The twin is found like every data path: as written, else matching each
+  // component without regard to case.
+  std::string packed = NativePath("", ChangeFileExt(fileName, ".rsd"));
   if (FileExists(packed)) {
     std::vector<uint8_t> bytes = ReadWholeFile(packed);
     LoadPackedText(bytes.data(), bytes.size());

@@ -129,10 +129,15 @@ TEST_F(TextFolder, TwinAloneAndNamesWithoutExtension) {
   Put("noext", "plain");
   l.LoadTextFile(Path("noext"));
   EXPECT_EQ(Lines(l), (std::vector<std::string>{"c"}));
-  // The twin's name is matched without regard to case.
+  // The twin's name is matched without regard to case, also below a folder
+  // whose case the caller could not resolve (the plain file is missing).
   PutPacked("MIXED.RSD", "d");
   l.LoadTextFile(Path("mixed.txt"));
   EXPECT_EQ(Lines(l), (std::vector<std::string>{"d"}));
+  std::filesystem::create_directory(dir_ / "Sub");
+  PutPacked("Sub/Inner.rsd", "e");
+  l.LoadTextFile(Path("sub/inner.txt"));
+  EXPECT_EQ(Lines(l), (std::vector<std::string>{"e"}));
 }
 
 TEST_F(TextFolder, MissingAndDamagedFilesRaise) {
