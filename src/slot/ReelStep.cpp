@@ -1,7 +1,7 @@
 // The reels' creation, per-frame step, bet and reset, geometry and drawing.
 #include "slot/SlotPixels.h"
 #include "slot/SlotReel.h"
-#include "slot/SlotBlend.h"
+#include "runtime/RBlend.h"
 
 using namespace vrkslot;
 
@@ -141,7 +141,7 @@ void TvrkSlotReel::DrawReel(int32_t reel) {
   const int32_t height = static_cast<int32_t>(pic.Height);
   for (int k = 0; k < 32; ++k) {
     const uint8_t alpha = static_cast<uint8_t>(160 - 5 * k);
-    SlotBlendFillRect(pic, 0, k, CellW, 1, 0, 0, 0, alpha);
-    SlotBlendFillRect(pic, 0, height - 1 - k, CellW, 1, 0, 0, 0, alpha);
+    BlendFillRect(pic, 0, k, CellW, 1, 0, 0, 0, alpha);
+    BlendFillRect(pic, 0, height - 1 - k, CellW, 1, 0, 0, 0, alpha);
   }
 }

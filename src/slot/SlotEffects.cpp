@@ -1,6 +1,8 @@
 // Sounds by role, the lever and stop effects, the bonus announcement, the
 // reel glow and the lamps of the frame step.
-#include "slot/SlotBlend.h"
+#include <algorithm>
+
+#include "runtime/RBlend.h"
 #include "slot/SlotSystem.h"
 
 using namespace vrkslot;
@@ -224,14 +226,14 @@ void TvrkSlotSystem::ReelGlow() {
     if (!row.test || layer < 0) continue;
     stage_.AdvanceLayerMovie(layer, 33);
     stage_.DrawLayerMovie(layer, WorkBitmap, w, ht);
-    SlotBlendFillRect(WorkBitmap, 0, 0, w, ht, row.dim[0], row.dim[1], row.dim[2], 180);
+    BlendFillRect(WorkBitmap, 0, 0, w, ht, row.dim[0], row.dim[1], row.dim[2], 180);
     for (int r = 0; r < kReels; ++r) {
       if (row.leftOnly ? r != 0 : !Reel.Spinning[r]) continue;
       const TRImageInfo pic = Reel.ReelBitmap(r);
       if (pic.Bits == nullptr) continue;
       const int32_t pw = static_cast<int32_t>(pic.Width), ph = static_cast<int32_t>(pic.Height);
-      SlotBlendFillRect(pic, 0, 0, pw, ph, row.tint[0], row.tint[1], row.tint[2], 48);
-      SlotAddBlendImage(pic, WorkBitmap, std::min(pw, w), std::min(ph, ht));
+      BlendFillRect(pic, 0, 0, pw, ph, row.tint[0], row.tint[1], row.tint[2], 48);
+      AddBlendImage(pic, 0, 0, WorkBitmap, 0, 0, std::min(pw, w), std::min(ph, ht));
     }
   }
 }

@@ -95,9 +95,15 @@ TEST(SlotReel, DrawsCellsWithBacklightsAndBlinkingWinRows) {
   ASSERT_EQ(d, 50 - 15 - 2);
   TFakePicture& pic = rig.stage.Layer("L").picture;
   auto cellBlue = [&](int j) { return pic.At(2, j * 6 + d + 2)[0]; };
+  pic.Fill(255, 255, 255);
   r.Update();  // stopped: drawn
   for (int j = 0; j < 5; ++j) EXPECT_EQ(cellBlue(j), CellBlue(r.Strip[0][j], 0)) << j;
   EXPECT_GT(rig.stage.Layer("L").dirty, 0);
+  // The 32 rows at each edge are darkened, 160 at the edge to 5 at the 32nd row.
+  EXPECT_EQ(pic.At(0, 0)[0], 255 * 95 / 256);
+  EXPECT_EQ(pic.At(0, 99)[1], 255 * 95 / 256);
+  EXPECT_EQ(pic.At(0, 31)[2], 255 * 251 / 256);
+  EXPECT_EQ(pic.At(0, 32)[2], 255);
   // LampA off gives column 1, LampB off column 2, both column 3.
   r.LampA[0][1] = false;
   r.LampB[0][2] = false;
