@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <thread>
 
 #include "WaveBytes.h"
 #include "devices/sound/Kesra.h"
@@ -197,7 +200,7 @@ TEST_F(KesraWave, EffectWavesAreSharedNotDuplicated) {
   TKesraChannel* ch = kesra->GetChannel(5);
   ch->SetWaveData(fx.get());
   EXPECT_EQ(ch->Buffer(), fx->Buffer());
-  EXPECT_EQ(fx->Channel, ch);
+  EXPECT_EQ(fx->Channel.load(), ch);
   EXPECT_FALSE(ch->Shared());
   auto stream = TKesraGenWave::CreatePCM(kesra.get(), 8000, 8, false, 64, false, false, true);
   EXPECT_EQ(stream->HalfSize(), 32u);
@@ -345,4 +348,66 @@ TEST(WaveReader, ExtensiblePcmReadsAsPcm) {
   EXPECT_TRUE(KesraFormatSupported(w.format));
   EXPECT_EQ(w.dataSize, 8u);
   EXPECT_EQ(bytes[w.dataOffset], 1);
+}
+
+// A stream wave of 2N bytes: passing the start asks for the second half,
+// passing the middle for the first, alternately.
+TEST_F(KesraWave, StreamRefillsTheHalfJustPlayed) {
+  struct TRefill {
+    uint32_t offset, size;
+    TKesraChannel* channel;
+  };
+  std::mutex m;
+  std::condition_variable cv;
+  std::vector<TRefill> refills;
+  auto stream = TKesraGenWave::CreatePCM(kesra.get(), 8000, 8, false, 200, false, false, true);
+  ASSERT_NE(stream->NotifyThread(), nullptr);
+  stream->SetOnUpdate([&](TKesraGenWave& sender, TKesraChannel* ch, uint32_t offset, uint32_t size) {
+    EXPECT_EQ(&sender, stream.get());
+    std::lock_guard lock(m);
+    refills.push_back({offset, size, ch});
+    cv.notify_all();
+  });
+  auto waitFor = [&](size_t n) {
+    std::unique_lock lock(m);
+    return cv.wait_for(lock, std::chrono::seconds(3), [&] { return refills.size() >= n; });
+  };
+  auto settle = [&] { std::this_thread::sleep_for(std::chrono::milliseconds(60)); };
+  TKesraChannel* ch = kesra->GetChannel(2);
+  ch->SetWaveData(stream.get());
+  ch->PlayLoop();
+  dev->Render(150);  // past the middle first: nothing is due yet
+  settle();
+  EXPECT_TRUE(refills.empty());
+  dev->Render(60);  // round to frame 10
+  ASSERT_TRUE(waitFor(1));
+  EXPECT_EQ(refills[0].offset, 100u);
+  EXPECT_EQ(refills[0].size, 100u);
+  EXPECT_EQ(refills[0].channel, ch);
+  dev->Render(100);  // past the middle
+  ASSERT_TRUE(waitFor(2));
+  EXPECT_EQ(refills[1].offset, 0u);
+  EXPECT_EQ(refills[1].size, 100u);
+  // Two starts without a middle between them: one refill.
+  TKesraBuffer& buffer = *stream->Buffer();
+  buffer.SetCurrentPosition(150);
+  dev->Render(60);
+  ASSERT_TRUE(waitFor(3));
+  EXPECT_EQ(refills[2].offset, 100u);
+  buffer.SetCurrentPosition(150);
+  dev->Render(60);
+  settle();
+  EXPECT_EQ(refills.size(), 3u);
+  // A stop makes the second half due again.
+  buffer.Stop();
+  std::this_thread::sleep_for(std::chrono::milliseconds(250));  // the stop is taken before the next start
+  buffer.SetCurrentPosition(150);
+  buffer.Play(kPlayLooping);
+  dev->Render(60);
+  ASSERT_TRUE(waitFor(4));
+  EXPECT_EQ(refills[3].offset, 100u);
+  stream.reset();  // ends the thread, after its last log line
+  auto log = Log();
+  ASSERT_EQ(log.size(), 4u);
+  EXPECT_EQ(log[3], "debug#00004 ... バッファ更新イベント送信");
 }

@@ -20,6 +20,7 @@ std::string TDeviceUnit::LogPath() const {
 
 void TDeviceUnit::WriteLine(std::string_view message, int indent) {
   if (!LogFlag) return;
+  std::lock_guard lock(mutex_);
   // The first line of a run empties the file of the previous run.
   TFileStream file(LogPath(), lines_ == 0 ? TFileMode::Create : TFileMode::OpenReadWrite);
   file.Seek(0, TSeekOrigin::End);

@@ -1,6 +1,6 @@
 // The debugging state one device component shares with its helpers: the
 // three flags of its option set and its numbered log file beside the
-// program. Main thread only.
+// program. WriteLine may be called from any thread; the rest is main thread only.
 //
 // A line is written only with the log flag. The first line of a run creates
 // or empties the file; later lines are appended. Every line opens and closes
@@ -9,8 +9,10 @@
 // EWriteError out of WriteLine.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -23,9 +25,10 @@ class TDeviceUnit {
  public:
   TDeviceUnit(std::string logFileName, TDeviceLogStyle style);
 
-  bool HaltFlag = false;
-  bool LogFlag = false;
-  bool ThirdFlag = false;  // raise, or progress in the display-mode unit
+  // Set on the main thread; a sound notification thread reads them too.
+  std::atomic<bool> HaltFlag = false;
+  std::atomic<bool> LogFlag = false;
+  std::atomic<bool> ThirdFlag = false;  // raise, or progress in the display-mode unit
 
   // Folder the log lives in (with or without a trailing slash); the
   // executable's folder unless set.
@@ -46,6 +49,7 @@ class TDeviceUnit {
   std::string fileName_;
   std::string folder_;
   TDeviceLogStyle style_;
+  std::mutex mutex_;  // lines may come from a notification thread
   int lines_ = 0;
 };
 

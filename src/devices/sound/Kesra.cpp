@@ -71,7 +71,7 @@ uint32_t TKesraChannel::GetStatus() { return buffer_ ? buffer_->GetStatus() : 0;
 TKesra::TKesra(void* window, std::unique_ptr<TKesraDevice> device)
     : window_(window),
       device_(device ? std::move(device) : MakeKesraSdlDevice()),
-      unit_("Kesra_DebugLog.txt", TDeviceLogStyle::Debug) {
+      unit_(std::make_shared<TDeviceUnit>("Kesra_DebugLog.txt", TDeviceLogStyle::Debug)) {
   SetDebugOption({ksoHaltOnError});
 }
 
@@ -96,9 +96,9 @@ TKesra::~TKesra() {
 
 void TKesra::SetDebugOption(TKesraDebugOption value) {
   debugOption_ = value;
-  unit_.HaltFlag = value.Contains(ksoHaltOnError);
-  unit_.LogFlag = value.Contains(ksoDebugMessage);
-  unit_.ThirdFlag = value.Contains(ksoExceptOnError);
+  unit_->HaltFlag = value.Contains(ksoHaltOnError);
+  unit_->LogFlag = value.Contains(ksoDebugMessage);
+  unit_->ThirdFlag = value.Contains(ksoExceptOnError);
 }
 
 void TKesra::Loaded() {
@@ -136,18 +136,18 @@ TKesraChannel* TKesra::GetChannel(int index) {
   std::snprintf(text, sizeof text, "チャンネル番号%dは無効です、%d～%dの範囲で指定してください", index, 0,
                 static_cast<int>(channels_.size()) - 1);
   KesraDebugLog(text);
-  if (unit_.HaltFlag) unit_.Halt();
+  if (unit_->HaltFlag) unit_->Halt();
   return nullptr;
 }
 
 void TKesra::KesraDebugLog(std::string_view message) {
-  unit_.WriteLine(message);
-  if (unit_.ThirdFlag) throw EKesra(std::string(message));
+  unit_->WriteLine(message);
+  if (unit_->ThirdFlag) throw EKesra(std::string(message));
 }
 
 int32_t TKesra::KesraCheck(int32_t code, std::string_view message) {
   if (code == 0) return 0;
   KesraDebugLog(std::string(message) + ErrorCodeSuffix(code));
-  if (unit_.HaltFlag) unit_.Halt();
+  if (unit_->HaltFlag) unit_->Halt();
   return code;
 }

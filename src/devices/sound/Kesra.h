@@ -134,7 +134,7 @@ class TKesra {
   void SetStickyFocus(bool on) { stickyFocus_ = on; }
   bool StickyFocus() const { return stickyFocus_; }
   // Folder of "Kesra_DebugLog.txt" (the executable's folder by default).
-  void SetLogFolder(const std::string& folder) { unit_.SetLogFolder(folder); }
+  void SetLogFolder(const std::string& folder) { unit_->SetLogFolder(folder); }
 
   // Applies the options and opens the device (Initialize).
   void Loaded();
@@ -155,7 +155,8 @@ class TKesra {
   bool HasPrimaryBuffer() const { return primaryBuffer_; }
   bool HasListener3D() const { return listener3D_; }
   TKesraListener* Listener() const { return listener_.get(); }
-  TDeviceUnit& Unit() { return unit_; }
+  TDeviceUnit& Unit() { return *unit_; }
+  const std::shared_ptr<TDeviceUnit>& SharedUnit() const { return unit_; }
   void* Window() const { return window_; }
 
  private:
@@ -163,7 +164,7 @@ class TKesra {
 
   void* window_;
   std::unique_ptr<TKesraDevice> device_;
-  TDeviceUnit unit_;
+  std::shared_ptr<TDeviceUnit> unit_;
   TKesraDebugOption debugOption_;
   uint32_t channelCount_ = 8;
   bool use3D_ = false;

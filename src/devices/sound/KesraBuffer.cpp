@@ -26,17 +26,25 @@ inline int32_t SampleAt(const uint8_t* p, bool sixteen) {
   return (static_cast<int32_t>(p[0]) - 128) << 8;
 }
 
+void Stopped(TKesraVoice& v) {
+  v.playing = false;
+  if (v.events && v.stopEvent >= 0) v.events->Signal(static_cast<size_t>(v.stopEvent));
+}
+
+// Signals the notifications between frame Before (excluded) and After
+// (included), across the end when the voice wrapped.
+void Notify(TKesraVoice& v, uint64_t before, uint64_t after, bool wrapped) {
+  for (const auto& [frame, event] : v.notifyAt)
+    if (wrapped ? (frame > before || frame <= after) : (frame > before && frame <= after)) v.events->Signal(event);
+}
+
 // Adds one voice into Acc (stereo int32), Frames output frames.
 void MixVoice(TKesraVoice& v, int32_t* acc, size_t frames, uint32_t outputRate) {
   const TWaveFormatEx& f = v.pcm->format;
   const uint32_t align = f.nBlockAlign;
-  if (align == 0 || outputRate == 0) {
-    v.playing = false;
-    return;
-  }
-  const uint64_t srcFrames = v.pcm->bytes.size() / align;
-  if (srcFrames == 0) {
-    v.playing = false;
+  const uint64_t srcFrames = align ? v.pcm->bytes.size() / align : 0;
+  if (srcFrames == 0 || outputRate == 0) {
+    Stopped(v);
     return;
   }
   const uint64_t end = srcFrames << 32;
@@ -44,11 +52,12 @@ void MixVoice(TKesraVoice& v, int32_t* acc, size_t frames, uint32_t outputRate) 
   const int32_t gain = static_cast<int32_t>(std::lround(KesraGain(v.volume) * 65536.0));
   const bool sixteen = f.wBitsPerSample == 16;
   const bool stereo = f.nChannels == 2;
+  const bool notify = v.events && !v.notifyAt.empty();
   const uint32_t bytesPerSample = sixteen ? 2 : 1;
   const uint8_t* data = v.pcm->bytes.data();
   if (v.position >= end) {
     if (!v.looping) {
-      v.playing = false;
+      Stopped(v);
       return;
     }
     v.position %= end;
@@ -70,14 +79,17 @@ void MixVoice(TKesraVoice& v, int32_t* acc, size_t frames, uint32_t outputRate) 
     acc[2 * i] += static_cast<int32_t>((static_cast<int64_t>(l) * gain) >> 16);
     acc[2 * i + 1] += static_cast<int32_t>((static_cast<int64_t>(r) * gain) >> 16);
     v.position += step;
+    bool wrapped = false;
     if (v.position >= end) {
-      if (v.looping) {
-        v.position %= end;
-      } else {
-        v.playing = false;
+      if (!v.looping) {
+        if (notify) Notify(v, idx, srcFrames, false);
+        Stopped(v);
         return;
       }
+      v.position %= end;
+      wrapped = true;
     }
+    if (notify) Notify(v, idx, v.position >> 32, wrapped);
   }
 }
 
@@ -183,8 +195,57 @@ int32_t TKesraBuffer::Play(uint32_t flags) {
 
 int32_t TKesraBuffer::Stop() {
   std::lock_guard lock(core_->Mutex());
-  voice_.playing = false;
+  if (voice_.playing) Stopped(voice_);
   return kesra_code::Ok;
+}
+
+int32_t TKesraBuffer::SetNotificationPositions(const std::vector<TKesraNotifyPosition>& positions,
+                                               std::shared_ptr<TKesraEvents> events) {
+  if (!(flags_ & kDsbCtrlPositionNotify) || !events) return kesra_code::InvalidCall;
+  std::lock_guard lock(core_->Mutex());
+  if (voice_.playing) return kesra_code::InvalidCall;
+  std::vector<std::pair<uint64_t, size_t>> at;
+  int stop = -1;
+  for (const auto& p : positions) {
+    if (p.offset == kNotifyOffsetStop) {
+      stop = static_cast<int>(p.event);
+    } else {
+      if (p.offset >= Size()) return kesra_code::InvalidParam;
+      at.push_back({p.offset / pcm_->format.nBlockAlign, p.event});
+    }
+  }
+  voice_.notifyAt = std::move(at);
+  voice_.stopEvent = stop;
+  voice_.events = std::move(events);
+  return kesra_code::Ok;
+}
+
+void TKesraBuffer::GetCurrentPosition(uint32_t& play, uint32_t& write) {
+  std::lock_guard lock(core_->Mutex());
+  play = write = static_cast<uint32_t>((voice_.position >> 32) * pcm_->format.nBlockAlign);
+}
+
+void TKesraEvents::Signal(size_t index) {
+  {
+    std::lock_guard lock(mutex_);
+    if (index < signalled_.size()) signalled_[index] = true;
+  }
+  cv_.notify_all();
+}
+
+int TKesraEvents::Wait(std::chrono::milliseconds timeout) {
+  std::unique_lock lock(mutex_);
+  int found = -1;
+  cv_.wait_for(lock, timeout, [&] {
+    for (size_t i = 0; i < signalled_.size(); ++i)
+      if (signalled_[i]) {
+        found = static_cast<int>(i);
+        return true;
+      }
+    return false;
+  });
+  if (found >= 0) signalled_[static_cast<size_t>(found)] = false;
+  return found;
 }
 
 int32_t TKesraBuffer::SetVolume(int32_t volume) {

@@ -10,6 +10,8 @@
 #pragma once
 
 #include <array>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -86,6 +88,28 @@ struct TKesraPcm {
   std::vector<uint8_t> bytes;
 };
 
+// Auto-reset events that a buffer's position notifications signal (from
+// the audio thread) and a notification thread waits for.
+class TKesraEvents {
+ public:
+  explicit TKesraEvents(size_t count) : signalled_(count, false) {}
+  void Signal(size_t index);
+  // The lowest signalled event, reset; -1 when none came within Timeout.
+  int Wait(std::chrono::milliseconds timeout);
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable cv_;
+  std::vector<bool> signalled_;
+};
+
+constexpr uint32_t kNotifyOffsetStop = 0xFFFFFFFFu;
+
+struct TKesraNotifyPosition {
+  uint32_t offset;  // byte offset, or kNotifyOffsetStop for "stopped"
+  size_t event;
+};
+
 // Play state of one buffer, as the mixer reads it.
 struct TKesraVoice {
   std::shared_ptr<TKesraPcm> pcm;
@@ -94,6 +118,10 @@ struct TKesraVoice {
   int32_t volume = 0;      // hundredths of a decibel, -10000..0
   bool playing = false;
   bool looping = false;
+  // Position notifications: (frame, event) pairs and the stop event.
+  std::shared_ptr<TKesraEvents> events;
+  std::vector<std::pair<uint64_t, size_t>> notifyAt;
+  int stopEvent = -1;
 };
 
 // Gain of a volume: 10^(v/2000), 0 at -10000 and below.
@@ -150,6 +178,11 @@ class TKesraBuffer {
   int32_t Stop();
   int32_t SetVolume(int32_t volume);  // refuses values outside -10000..0
   int32_t SetFrequency(uint32_t hz);  // refuses values outside 100..200000
+  // Needs kDsbCtrlPositionNotify and a stopped buffer.
+  int32_t SetNotificationPositions(const std::vector<TKesraNotifyPosition>& positions,
+                                   std::shared_ptr<TKesraEvents> events);
+  // Play and write cursors in bytes (the mix reads at the play cursor).
+  void GetCurrentPosition(uint32_t& play, uint32_t& write);
   uint32_t GetStatus();
   int32_t GetVolume();
   uint32_t GetFrequency();

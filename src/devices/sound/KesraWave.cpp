@@ -56,8 +56,77 @@ std::unique_ptr<TKesraWaveData> TKesraWaveData::CreatePCM(TKesra* owner, uint32_
   return w;
 }
 
-// Releasing the buffer is enough: duplicates keep the samples they play.
-TKesraGenWave::~TKesraGenWave() = default;
+// The notification thread ends first; duplicates keep the samples they play.
+TKesraGenWave::~TKesraGenWave() {
+  notifyThread_.reset();
+  notifyEvents_.reset();
+  buffer_.reset();
+}
+
+void TKesraGenWave::SetOnUpdate(TKesraUpdateEvent handler) {
+  std::lock_guard lock(updateMutex_);
+  onUpdate_ = std::move(handler);
+}
+
+void TKesraGenWave::DoUpdate() {
+  std::lock_guard lock(updateMutex_);
+  if (!onUpdate_) return;
+  const bool second = notifyThread_ && notifyThread_->SecondHalf;
+  if (second)
+    onUpdate_(*this, Channel.load(), halfSize_, bufferSize_ - halfSize_);
+  else
+    onUpdate_(*this, Channel.load(), 0, halfSize_);
+}
+
+namespace {
+enum { kEventStart, kEventHalf, kEventStop };
+}
+
+TKesraNotifyThread::TKesraNotifyThread(TKesraGenWave* wave, std::shared_ptr<TKesraEvents> events,
+                                       std::shared_ptr<TDeviceUnit> unit)
+    : Wave(wave), events_(std::move(events)), unit_(std::move(unit)), thread_([this] { Execute(); }) {}
+
+TKesraNotifyThread::~TKesraNotifyThread() {
+  terminated_ = true;
+  if (thread_.joinable()) thread_.join();
+}
+
+void TKesraNotifyThread::Execute() {
+  bool ready = true;  // a refill of the second half is due next
+  const uint32_t half = Wave->HalfSize();
+  auto logRefill = [&] {
+    unit_->WriteLine("バッファ更新イベント送信");
+    if (unit_->ThirdFlag) throw EKesra("バッファ更新イベント送信");
+  };
+  try {
+    while (!terminated_) {
+      const int event = events_->Wait(std::chrono::milliseconds(100));
+      if (event < 0 || !Wave->Buffer()) continue;
+      uint32_t play = 0, write = 0;
+      if (event == kEventStart) {
+        Wave->Buffer()->GetCurrentPosition(play, write);
+        if (half >= write && ready) {
+          SecondHalf = true;
+          Wave->DoUpdate();
+          ready = false;
+          logRefill();
+        }
+      } else if (event == kEventHalf) {
+        Wave->Buffer()->GetCurrentPosition(play, write);
+        if (half <= write && !ready) {
+          SecondHalf = false;
+          Wave->DoUpdate();
+          ready = true;
+          logRefill();
+        }
+      } else if (event == kEventStop) {
+        ready = true;
+      }
+    }
+  } catch (const Exception&) {
+    // A raised report ends the thread.
+  }
+}
 
 bool TKesraGenWave::CreateBuffer(uint32_t flags, const char* queryMessage) {
   const auto& core = owner_->Device()->Core();
@@ -115,9 +184,17 @@ void TKesraGenWave::MakePCM(uint32_t rate, uint32_t bits, bool stereo, uint32_t 
     return;
   if (stream_) {
     halfSize_ = size / 2;
+    notifyEvents_ = std::make_shared<TKesraEvents>(3);
     const auto& core = owner_->Device()->Core();
-    if (owner_->KesraCheck(core->Result(TKesraCall::QueryNotify), "DirectSoundNotifyオブジェクトの作成に失敗しました") == 0)
-      owner_->KesraCheck(core->Result(TKesraCall::SetNotificationPositions), "NotifyPositionの設定に失敗しました");
+    if (owner_->KesraCheck(core->Result(TKesraCall::QueryNotify), "DirectSoundNotifyオブジェクトの作成に失敗しました") == 0) {
+      int32_t code = core->Result(TKesraCall::SetNotificationPositions);
+      if (code == 0)
+        code = buffer_->SetNotificationPositions(
+            {{0, kEventStart}, {halfSize_, kEventHalf}, {kNotifyOffsetStop, kEventStop}}, notifyEvents_);
+      owner_->KesraCheck(code, "NotifyPositionの設定に失敗しました");
+    }
+    // Runs even without notifications; it then only ever times out.
+    notifyThread_ = std::make_unique<TKesraNotifyThread>(this, notifyEvents_, owner_->SharedUnit());
   }
 }
 

@@ -5,14 +5,49 @@
 // one (no sound device, or the load failed, which is reported through the
 // component's debug routines). A wave without a buffer stays silent for its
 // whole life. Channels play duplicates of the buffer; the samples stay alive
-// while any duplicate plays, also after the wave is freed. Main thread only.
+// while any duplicate plays, also after the wave is freed. Main thread only,
+// but for a stream wave's refill event (below).
+//
+// A stream wave is one double-buffered PCM buffer that channels share: a
+// notification thread, from creation to destruction, fires OnUpdate on its
+// own thread when playback passes the start (refill the second half) or the
+// middle (refill the first half).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "devices/sound/Kesra.h"
+
+class TKesraGenWave;
+
+// The byte range of the buffer to refill.
+using TKesraUpdateEvent =
+    std::function<void(TKesraGenWave& sender, TKesraChannel* channel, uint32_t offset, uint32_t size)>;
+
+class TKesraNotifyThread {
+ public:
+  TKesraNotifyThread(TKesraGenWave* wave, std::shared_ptr<TKesraEvents> events, std::shared_ptr<TDeviceUnit> unit);
+  // Asks the thread to end and waits for it.
+  ~TKesraNotifyThread();
+  TKesraNotifyThread(const TKesraNotifyThread&) = delete;
+  TKesraNotifyThread& operator=(const TKesraNotifyThread&) = delete;
+
+  TKesraGenWave* Wave;
+  std::atomic<bool> SecondHalf = false;  // which half the last refill asked for
+
+ private:
+  void Execute();
+  std::shared_ptr<TKesraEvents> events_;
+  std::shared_ptr<TDeviceUnit> unit_;
+  std::atomic<bool> terminated_ = false;
+  std::thread thread_;
+};
 
 class TKesraGenWave {
  public:
@@ -38,7 +73,12 @@ class TKesraGenWave {
   bool Stream() const { return stream_; }
   bool UseFX() const { return useFX_; }
   uint32_t HalfSize() const { return halfSize_; }
-  TKesraChannel* Channel = nullptr;  // the channel sharing this buffer; set by it
+  std::atomic<TKesraChannel*> Channel = nullptr;  // the channel sharing this buffer; set by it
+
+  // The refill event of a stream wave; called on the notification thread.
+  void SetOnUpdate(TKesraUpdateEvent handler);
+  void DoUpdate();
+  TKesraNotifyThread* NotifyThread() const { return notifyThread_.get(); }
 
  protected:
   TKesraGenWave(TKesra* owner, bool stream, bool useFX) : owner_(owner), stream_(stream), useFX_(useFX) {}
@@ -55,6 +95,10 @@ class TKesraGenWave {
   bool stream_;
   bool useFX_;
   uint32_t halfSize_ = 0;
+  std::mutex updateMutex_;
+  TKesraUpdateEvent onUpdate_;
+  std::shared_ptr<TKesraEvents> notifyEvents_;
+  std::unique_ptr<TKesraNotifyThread> notifyThread_;  // ends before the buffer goes
 };
 
 // The waves this program uses: no 3D control, never a stream.
