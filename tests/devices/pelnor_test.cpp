@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <filesystem>
 #include <fstream>
+#if defined(__x86_64__) || defined(__i386__)
+#include <fpu_control.h>
+#endif
 
 #include "devices/display/Pelnor.h"
 #include "devices/display/PelnorFake.h"
@@ -207,6 +211,18 @@ TEST_F(PelnorTest, DeviceTypeAndVertexProcessing) {
     }
     fs::remove(dir / "Pelnor_DebugLog.txt");
   }
+}
+
+TEST_F(PelnorTest, StartUpMasksFloatingPointExceptions) {
+  std::feraiseexcept(FE_DIVBYZERO);
+  auto p = Make({});
+  p->Loaded();
+  EXPECT_EQ(std::fetestexcept(FE_ALL_EXCEPT), 0);
+#if defined(__x86_64__) || defined(__i386__)
+  fpu_control_t cw;
+  _FPU_GETCW(cw);
+  EXPECT_EQ(cw & 0x1F3F, 0x133F);
+#endif
 }
 
 TEST_F(PelnorTest, FirstAcceptedDepthFormatWins) {

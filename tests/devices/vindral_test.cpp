@@ -182,12 +182,17 @@ TEST_F(VindralTest, EachFailedCallIsReported) {
 TEST_F(VindralTest, NoInputSystemMeansNoDevices) {
   state.createResult = kVindralFail;
   state.pads = {{"Pad", true}};
-  auto v = Make();
+  auto v = Make();  // the main window's empty options: nothing logged, raised or halted
   v->Initialize();
   EXPECT_EQ(v->DirectInput(), nullptr);
   EXPECT_EQ(v->Keyboard(), nullptr);
   EXPECT_EQ(v->JoyCount(), 0);
   EXPECT_FALSE(v->HasForceFeedback(2));
+  EXPECT_EQ(v->GetJoystick(2), nullptr);
+  TVindralFFX fx(v.get());
+  fx.SetStyle(0);
+  fx.Apply(2);
+  EXPECT_FALSE(fs::exists(dir / "vindral.debug"));
 }
 
 TEST_F(VindralTest, AutoCenterOnlyOnForceFeedbackPads) {
