@@ -28,6 +28,7 @@ class TRBitmap;
 class TRGameImage;
 class TRGameSys;
 class TRMDataList;
+class TRMDataListItem;
 class TRAdvSys;
 class TMDLLoadThread;
 
@@ -60,7 +61,7 @@ class TRAdvSys {
 
   // Runs lines until one blocks. Raises the error of a failing line (Index
   // stays on it), and EScriptError when the script holds no line to run or
-  // runs a very long stretch without blocking.
+  // goes many passes over the script without blocking.
   void Run();
   // Runs one line (a script line or a sub-line); true when it blocks.
   bool Execute(const std::string& line);
@@ -150,7 +151,6 @@ class TRAdvSys {
   bool Assign(const TFields& f);
   bool ClickMapInUse(int map);
   uint32_t ClickMapColor(int map, int32_t x, int32_t y);
-  void DrawFade();
   void HandBackLoads();
 
   TRGameSys& gameSys_;
@@ -159,10 +159,14 @@ class TRAdvSys {
   std::vector<std::string> lines_;
   std::string commandText_;
   int32_t index_ = 0;
+  size_t runWork_ = 0;  // lines stepped or searched in this Run
   TRAdvWait wait_;
   std::array<std::unique_ptr<TRGameImage>, 2> clickMaps_;
   std::array<TRAdvClickPoint, kClickPointCount> clickPoints_;
 
+  // The bar picture belongs to its item, which the script may unload.
+  TRBitmap* LiveLoadingBar() const;
+  TRMDataListItem* loadingItem_ = nullptr;
   TRBitmap* loadingBar_ = nullptr;
   std::unique_ptr<TRBitmap> loadingCopy_;
   int32_t loadingTotal_ = 0;

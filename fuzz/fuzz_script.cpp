@@ -1,0 +1,96 @@
+// Runs arbitrary script text (CP932 bytes) for a bounded number of frames
+// over a small media data set, with clicks and mouse moves between frames.
+// Errors of lines are what the application's error box would show; any
+// other failure (crash, hang, sanitizer report) is a finding.
+#include <stdlib.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+
+#include "platform/MessageBox.h"
+#include "runtime/RBitmap.h"
+#include "runtime/RGameSys.h"
+#include "runtime/RMDataList.h"
+#include "script/RAdvSys.h"
+
+namespace {
+
+constexpr int kFrames = 16;
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+void WritePicture(const std::string& path, int32_t w, int32_t h, uint32_t seed) {
+  TRBitmap bmp;
+  bmp.SetImageFormat(w, h, 24);
+  for (int32_t y = 0; y < h; ++y)
+    for (int32_t x = 0; x < w; ++x) {
+      const uint32_t c = (static_cast<uint32_t>(x / 4 + y / 4) * 2654435761u) ^ seed;
+      bmp.Canvas().SetPixelColor(x, y, c & 0xC0C0C0);
+    }
+  bmp.SaveToFile(path);
+}
+
+// The game folder: made once per process.
+const std::string& GameFolder() {
+  static const std::string folder = [] {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "fuzz-script-XXXXXX").string();
+    std::string dir = std::string(mkdtemp(tmpl.data())) + "/";
+    WritePicture(dir + "bg.bmp", 64, 48, 0);
+    WritePicture(dir + "map.bmp", 64, 48, 0x123456);
+    WritePicture(dir + "btn.bmp", 16, 32, 0x654321);
+    // Names in ASCII so that mutations find them.
+    WriteFile(dir + "list.txt",
+              "Pic,bg,bg.bmp\nPic,map,map.bmp\nPic,btn,btn.bmp\nWav,se,se.wav\nMov,mv,mv.rix\n");
+    WriteFile(dir + "sub.txt", "@sub\nReg0 <- 1\n");
+    return dir;
+  }();
+  return folder;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static TMessageBoxRecorder boxes;
+  boxes.Clear();
+  const std::string& dir = GameFolder();
+  WriteFile(dir + "script.txt", std::string(reinterpret_cast<const char*>(data), size));
+
+  TRMDataList list(nullptr);
+  list.LoadFromFile(dir + "list.txt");
+  TRGameSys hub(&list, nullptr);
+  TRAdvSys adv(hub, list);
+  std::map<std::string, int32_t> values;
+  adv.OnGetValue = [&](const std::string& name, int32_t& v) {
+    if (auto it = values.find(name); it != values.end()) v = it->second;
+  };
+  adv.OnSetValue = [&](const std::string& name, int32_t& v) {
+    if (values.size() < 64) values[name] = v;
+  };
+  adv.OnCommand = [](TRAdvSys& sender) { (void)sender.CommandText(); };
+  try {
+    adv.LoadScript(dir + "script.txt");
+  } catch (const Exception&) {
+    return 0;
+  }
+  int stuck = 0;
+  for (int frame = 0; frame < kFrames && stuck < 2; ++frame) {
+    const uint8_t b = size ? data[static_cast<size_t>(frame) % size] : 0;
+    try {
+      adv.MouseMove(b % 64, (b / 4) % 48);
+      if (b & 1) adv.Click(b % 64, (b >> 2) % 48);
+      adv.Update();
+    } catch (const EScriptError&) {
+      ++stuck;  // a script that never blocks does so in every frame
+    } catch (const Exception&) {
+      // The error box; the next frame goes on.
+    }
+  }
+  adv.StopBackgroundLoads();
+  return 0;
+}
