@@ -1,4 +1,5 @@
 // Lookups and the definition loaders of the reels.
+#include "runtime/RBitmap.h"
 #include "slot/SlotFields.h"
 #include "slot/SlotReel.h"
 
@@ -64,15 +65,15 @@ void TvrkSlotReel::LoadHand(const TFields& f) {
 void TvrkSlotReel::LoadStripImage(const TFields& f) {
   StripImage = stage_.IndexOfItem(f[1]);
   stage_.LoadItem(StripImage);
-  TRImageInfo pic = stage_.ItemPicture(StripImage, true);
+  const TRBitmap* pic = stage_.ItemPicture(StripImage, true);
   // The cell height divides by the number of names: a line without any is short.
   (void)f[2];
   const size_t names = f.Count() - 2;
   const size_t kept = names > static_cast<size_t>(kMaxSymbols) ? kMaxSymbols : names;
   for (size_t i = 0; i < kept; ++i) SymbolNames[i] = f[2 + i];
   SymbolCount = static_cast<uint16_t>(kept);
-  CellW = static_cast<uint16_t>(pic.Width / 4);
-  CellH = static_cast<uint16_t>(pic.Height / SymbolCount);
+  CellW = static_cast<uint16_t>((pic ? pic->Width() : 0) / 4);
+  CellH = static_cast<uint16_t>((pic ? pic->Height() : 0) / SymbolCount);
   if (names > kept) throw EListError(static_cast<long>(2 + kMaxSymbols));
 }
 

@@ -1,7 +1,7 @@
 // The reels' creation, per-frame step, bet and reset, geometry and drawing.
-#include "slot/SlotPixels.h"
-#include "slot/SlotReel.h"
+#include "runtime/RBitmap.h"
 #include "runtime/RBlend.h"
+#include "slot/SlotReel.h"
 
 using namespace vrkslot;
 
@@ -55,14 +55,15 @@ void TvrkSlotReel::CountSpinning(int32_t& spinning, int32_t& sliding) const {
 
 void TvrkSlotReel::DelayStart() { StartDelay.fill(24); }
 
-TRImageInfo TvrkSlotReel::ReelBitmap(int32_t reel) {
-  if (reel < 0 || reel >= kReels) return {};
+TRBitmap* TvrkSlotReel::ReelBitmap(int32_t reel) {
+  if (reel < 0 || reel >= kReels) return nullptr;
   return stage_.LayerPicture(Layers[reel]);
 }
 
 void TvrkSlotReel::Layout() {
   ClearFlags(false);
-  const int32_t h = static_cast<int32_t>(ReelBitmap(0).Height);
+  const TRBitmap* left = ReelBitmap(0);
+  const int32_t h = left ? left->Height() : 0;
   // Without a reel speed there is no sub-step to offset.
   const int32_t step = FramesPerStep > 0 ? CellH / FramesPerStep : 0;
   StepOffset[0] = h / 2 - (CellH / 2) * 5 - 2;
@@ -126,22 +127,24 @@ void TvrkSlotReel::Update() {
 
 void TvrkSlotReel::DrawReel(int32_t reel) {
   const int32_t layer = Layers[reel];
-  const TRImageInfo pic = stage_.LayerPicture(layer);
-  if (pic.Bits == nullptr) return;
-  const TRImageInfo strip = stage_.ItemPicture(StripImage, false);
+  TRBitmap* pic = stage_.LayerPicture(layer);
+  if (pic == nullptr) return;
+  const TRBitmap* strip = stage_.ItemPicture(StripImage, false);
   const int32_t d = StepOffset[SubStep[reel] < 3 ? SubStep[reel] : 0];
   for (int j = 0; j < kCells; ++j) {
     const uint8_t s = Strip[reel][(Pos[reel] + j) % kStripLength];
     int32_t c = (LampB[reel][j] ? 0 : 2) + (LampA[reel][j] ? 0 : 1);
     if (j >= 1 && j <= 3 && State == kStateStopped && WinLight[reel][j - 1] && !BlinkPhase) c |= 1;
-    // A cell of symbol 255 addresses rows below the strip picture; the clipped copy leaves it as it was.
-    CopyPixels(pic, 0, j * CellH + d, strip, c * CellW, s * CellH, CellW, CellH);
+    // A cell of symbol 255 addresses rows below the strip picture; the copy leaves it as it was.
+    if (strip)
+      pic->Canvas().CopyRect(TRect{0, j * CellH + d, CellW, (j + 1) * CellH + d}, strip->Canvas(),
+                             TRect{c * CellW, s * CellH, (c + 1) * CellW, (s + 1) * CellH});
   }
   stage_.SetLayerDirty(layer);
-  const int32_t height = static_cast<int32_t>(pic.Height);
+  const int32_t height = pic->Height();
   for (int k = 0; k < 32; ++k) {
     const uint8_t alpha = static_cast<uint8_t>(160 - 5 * k);
-    BlendFillRect(pic, 0, k, CellW, 1, 0, 0, 0, alpha);
-    BlendFillRect(pic, 0, height - 1 - k, CellW, 1, 0, 0, 0, alpha);
+    BlendFillRect(pic->Info, 0, k, CellW, 1, 0, 0, 0, alpha);
+    BlendFillRect(pic->Info, 0, height - 1 - k, CellW, 1, 0, 0, 0, alpha);
   }
 }

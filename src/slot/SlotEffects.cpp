@@ -205,7 +205,7 @@ void TvrkSlotSystem::WinLamp() {
 void TvrkSlotSystem::ReelGlow() {
   if (Reel.State != kStateSpinning || !Reel.Flash) return;
   const int32_t hand = Reel.LotteryHand;
-  if (hand < 0 || hand >= Reel.HandCount || WorkBitmap.Bits == nullptr) return;
+  if (hand < 0 || hand >= Reel.HandCount || !WorkBitmap) return;
   const TvrkSlotHand& h = Reel.Hands[hand];
   struct TGlow {
     bool test;
@@ -220,20 +220,21 @@ void TvrkSlotSystem::ReelGlow() {
       {Contains(h.Name, "ベル"), kImgGlowYellow, {0, 0, 0}, {64, 64, 0}, false},
       {Contains(h.Name, "チェリ") && Reel.Spinning[0], kImgGlowRed, {0, 0, 0}, {0, 0, 0}, true},
   };
-  const int32_t w = static_cast<int32_t>(WorkBitmap.Width), ht = static_cast<int32_t>(WorkBitmap.Height);
+  TRBitmap& work = *WorkBitmap;
+  const int32_t w = work.Width(), ht = work.Height();
   for (const TGlow& row : rows) {
     const int32_t layer = Images[row.role].Index;
     if (!row.test || layer < 0) continue;
     stage_.AdvanceLayerMovie(layer, 33);
-    stage_.DrawLayerMovie(layer, WorkBitmap, w, ht);
-    BlendFillRect(WorkBitmap, 0, 0, w, ht, row.dim[0], row.dim[1], row.dim[2], 180);
+    stage_.DrawLayerMovie(layer, work, w, ht);
+    BlendFillRect(work.Info, 0, 0, w, ht, row.dim[0], row.dim[1], row.dim[2], 180);
     for (int r = 0; r < kReels; ++r) {
       if (row.leftOnly ? r != 0 : !Reel.Spinning[r]) continue;
-      const TRImageInfo pic = Reel.ReelBitmap(r);
-      if (pic.Bits == nullptr) continue;
-      const int32_t pw = static_cast<int32_t>(pic.Width), ph = static_cast<int32_t>(pic.Height);
-      BlendFillRect(pic, 0, 0, pw, ph, row.tint[0], row.tint[1], row.tint[2], 48);
-      AddBlendImage(pic, 0, 0, WorkBitmap, 0, 0, std::min(pw, w), std::min(ph, ht));
+      TRBitmap* pic = Reel.ReelBitmap(r);
+      if (pic == nullptr) continue;
+      const int32_t pw = pic->Width(), ph = pic->Height();
+      BlendFillRect(pic->Info, 0, 0, pw, ph, row.tint[0], row.tint[1], row.tint[2], 48);
+      AddBlendImage(pic->Info, 0, 0, work.Info, 0, 0, std::min(pw, w), std::min(ph, ht));
     }
   }
 }

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "platform/IniFile.h"
+
 namespace {
 bool DayOk(int32_t d) { return d >= 0 && d < TvrkSlotHistory::kDays; }
 bool IntervalOk(int32_t i) { return i >= 0 && i < TvrkSlotHistory::kIntervals; }
@@ -99,4 +101,12 @@ void SaveSlotHistory(const TvrkSlotHistory& h, TvrkSlotHistoryStore& store) {
     store.WriteInteger(kSection, "ST" + d, h.Interval(n));
     store.WriteInteger(kSection, "STBB" + d, h.IntervalBig(n) ? 1 : 0);
   }
+}
+
+int32_t TvrkSlotIniStore::ReadInteger(const std::string& section, const std::string& key, int32_t defaultValue) {
+  return ini_.ReadInteger(section, key, defaultValue);
+}
+
+void TvrkSlotIniStore::WriteInteger(const std::string& section, const std::string& key, int32_t value) {
+  ini_.WriteInteger(section, key, value);
 }

@@ -53,6 +53,19 @@ class TvrkSlotHistoryStore {
   virtual void WriteInteger(const std::string& section, const std::string& key, int32_t value) = 0;
 };
 
+class TIniFile;
+
+// The store on the configuration file: the shell's "Config.dat".
+class TvrkSlotIniStore : public TvrkSlotHistoryStore {
+ public:
+  explicit TvrkSlotIniStore(TIniFile& ini) : ini_(ini) {}
+  int32_t ReadInteger(const std::string& section, const std::string& key, int32_t defaultValue) override;
+  void WriteInteger(const std::string& section, const std::string& key, int32_t value) override;
+
+ private:
+  TIniFile& ini_;
+};
+
 // Reads the history keys at a machine's start: day 0 zeroed, days 1..6 from
 // BB1..BB6 and RB1..RB6, intervals from ST0..ST31, big flags from STBB1..STBB31.
 void LoadSlotHistory(TvrkSlotHistory& history, TvrkSlotHistoryStore& store);

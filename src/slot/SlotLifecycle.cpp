@@ -90,21 +90,9 @@ void TvrkSlotSystem::SetupComplete() {
   SetNumber(kNumDcAverage, History.AverageInterval());
   for (int32_t d : {kNumWon, kNumCredit, kNumPayout, kNumBonusCount}) Numbers[d].Value = 0;
 
-  const TRImageInfo reel0 = Reel.ReelBitmap(0);
-  const uint32_t w = reel0.Bits ? reel0.Width : 0, h = reel0.Bits ? reel0.Height : 0;
-  if (w != WorkBitmap.Width || h != WorkBitmap.Height || WorkBitmap.Bits == nullptr) {
-    const int32_t pitch = static_cast<int32_t>((w * 3 + 3) & ~3u);
-    workPixels_.assign(static_cast<size_t>(pitch) * h, 0);
-    WorkBitmap = TRImageInfo{};
-    WorkBitmap.Width = w;
-    WorkBitmap.Height = h;
-    WorkBitmap.BitCount = 24;
-    // Like every picture, one of fewer than two rows has no rows to address.
-    if (h >= 2 && w > 0) {
-      WorkBitmap.Pitch = pitch;
-      WorkBitmap.Bits = workPixels_.data();
-    }
-  }
+  const TRBitmap* reel0 = Reel.ReelBitmap(0);
+  if (!WorkBitmap) WorkBitmap = std::make_unique<TRBitmap>();
+  WorkBitmap->SetImageFormat(reel0 ? reel0->Width() : 0, reel0 ? reel0->Height() : 0, -1);
 }
 
 void TvrkSlotSystem::ExpireClock() {

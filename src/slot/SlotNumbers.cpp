@@ -2,7 +2,7 @@
 // the switch between the data counter and the payout table.
 #include <algorithm>
 
-#include "slot/SlotPixels.h"
+#include "runtime/RBitmap.h"
 #include "slot/SlotSystem.h"
 
 using namespace vrkslot;
@@ -16,10 +16,12 @@ void TvrkSlotSystem::DrawNumber(int32_t x, int32_t y, int32_t font, int32_t valu
                                 bool centred, bool blankZeros) {
   if (sprite < 0 || font < 0 || font >= kFonts) return;
   const TvrkSlotImage& glyphs = Images[kFontSlotBase + font];
-  const TRImageInfo src = stage_.ItemPicture(glyphs.Index, false);
-  const TRImageInfo dst = stage_.LayerPicture(sprite);
+  const TRBitmap* src = stage_.ItemPicture(glyphs.Index, false);
+  TRBitmap* dst = stage_.LayerPicture(sprite);
   const int32_t w = glyphs.W, h = glyphs.H;
-  auto glyph = [&](int32_t cellX, int32_t row) { CopyPixels(dst, cellX, y, src, 0, row * h, w, h); };
+  auto glyph = [&](int32_t cellX, int32_t row) {
+    if (src && dst) dst->Canvas().CopyRect(TRect{cellX, y, cellX + w, y + h}, src->Canvas(), TRect{0, row * h, w, (row + 1) * h});
+  };
   digits = std::min(digits, kMaxDigitCells);
 
   const bool negative = value < 0;
@@ -56,12 +58,12 @@ void TvrkSlotSystem::DrawNumber(int32_t x, int32_t y, int32_t font, int32_t valu
 void TvrkSlotSystem::DrawCounter(int32_t x, int32_t y, int32_t font, int32_t value, int32_t lead, int32_t sprite) {
   if (sprite < 0 || font < 0 || font >= kFonts) return;
   const TvrkSlotImage& glyphs = Images[kFontSlotBase + font];
-  const TRImageInfo src = stage_.ItemPicture(glyphs.Index, false);
-  const TRImageInfo dst = stage_.LayerPicture(sprite);
+  const TRBitmap* src = stage_.ItemPicture(glyphs.Index, false);
+  TRBitmap* dst = stage_.LayerPicture(sprite);
   const int32_t w = glyphs.W, h = glyphs.H;
   int32_t cellX = x;
   auto cell = [&](int32_t row) {
-    CopyPixels(dst, cellX, y, src, 0, row * h, w, h);
+    if (src && dst) dst->Canvas().CopyRect(TRect{cellX, y, cellX + w, y + h}, src->Canvas(), TRect{0, row * h, w, (row + 1) * h});
     cellX += w;
   };
   value = std::max(value, 0);
@@ -124,7 +126,9 @@ void TvrkSlotSystem::RedrawNumbers() {
 void TvrkSlotSystem::DrawDataCounter() {
   const int32_t layer = Images[kImgDataCounter].Index;
   if (layer < 0) return;
-  const TRImageInfo pic = stage_.LayerPicture(layer);
+  TRBitmap* pic = stage_.LayerPicture(layer);
+  if (pic == nullptr) return;
+  TCanvas& canvas = pic->Canvas();
   const bool blink = Reel.BlinkPhase;
   for (int32_t i = 0; i <= 10; ++i) {
     const int64_t games = History.Interval(i);
@@ -141,7 +145,8 @@ void TvrkSlotSystem::DrawDataCounter() {
         else
           r = 255, g = 0, b = 0;
       }
-      FillPixels(pic, left, 57 - 2 * j, 17, 1, r, g, b);
+      canvas.BrushColor = RGBToColor(r, g, b);
+      canvas.FillRect(TRect{left, 57 - 2 * j, left + 17, 58 - 2 * j});
     }
   }
   stage_.SetLayerDirty(layer);

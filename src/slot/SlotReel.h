@@ -44,7 +44,7 @@ class TvrkSlotReel {
   bool BetOne();
   void CountSpinning(int32_t& spinning, int32_t& sliding) const;
   void DelayStart();
-  TRImageInfo ReelBitmap(int32_t reel);
+  TRBitmap* ReelBitmap(int32_t reel);
   void Layout();
   void UpdateWindow();
   void DoLog(const std::string& text) const;

@@ -4,14 +4,15 @@
 // only indices; every operation here takes an index that may be -1 or out of
 // range and must then do nothing (or answer "none"), so a bad definition
 // never reaches outside the layer list or the media data list.
-// Pictures are handed out as pixel-access records valid until the next call
-// that may load, unload or resize the item. Main thread only.
+// Pictures are handed out as pointers valid until the next call that may
+// load, unload or resize the item; they belong to the media data list. Main
+// thread only.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-#include "runtime/ImageInfo.h"
+class TRBitmap;
 
 class TvrkSlotStage {
  public:
@@ -29,8 +30,8 @@ class TvrkSlotStage {
   virtual void SetLayerDirty(int32_t layer) = 0;
   // Clears the layer's changed and visible flags (the layer beside it covers the area).
   virtual void ClearLayerDirtyVisible(int32_t layer) = 0;
-  // Picture of the layer's media item; Bits null when there is none.
-  virtual TRImageInfo LayerPicture(int32_t layer) = 0;
+  // Picture of the layer's media item; null when there is none.
+  virtual TRBitmap* LayerPicture(int32_t layer) = 0;
 
   // The movie of the layer's media item; nothing (or -1) when it shows no movie.
   virtual void RewindLayerMovie(int32_t layer) = 0;
@@ -38,15 +39,15 @@ class TvrkSlotStage {
   virtual int32_t LayerMovieFrame(int32_t layer) = 0;
   virtual int32_t LayerMovieFrameCount(int32_t layer) = 0;
   // Draws the rectangle (0, 0, W, H) of the frame on show onto the same rectangle of Dest.
-  virtual void DrawLayerMovie(int32_t layer, const TRImageInfo& dest, int32_t w, int32_t h) = 0;
+  virtual void DrawLayerMovie(int32_t layer, TRBitmap& dest, int32_t w, int32_t h) = 0;
 
   // Media data list.
   virtual int32_t IndexOfItem(const std::string& name) = 0;
   virtual void LoadItem(int32_t item) = 0;
   virtual void UnloadItem(int32_t item) = 0;
-  // Picture of a loaded picture item; Bits null when there is none. Make24
+  // Picture of a loaded picture item; null when there is none. Make24
   // converts it to 24 bits per pixel first, size kept.
-  virtual TRImageInfo ItemPicture(int32_t item, bool make24) = 0;
+  virtual TRBitmap* ItemPicture(int32_t item, bool make24) = 0;
 
   // Sound channels 0..7 of the hub.
   virtual void PlaySound(int32_t channel, int32_t item, bool loop) = 0;

@@ -12,11 +12,13 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/Random.h"
 #include "runtime/Fields.h"
+#include "runtime/RBitmap.h"
 #include "slot/SlotHistory.h"
 #include "slot/SlotReel.h"
 #include "slot/SlotStage.h"
@@ -97,8 +99,8 @@ class TvrkSlotSystem {
 
   TvrkSlotReel Reel;
   TvrkSlotHistory History;
-  // 24-bit work picture of the reel glow, the size of the first reel's picture.
-  TRImageInfo WorkBitmap{};
+  // 24-bit work picture of the reel glow, the size of the first reel's picture; null until SetupComplete.
+  std::unique_ptr<TRBitmap> WorkBitmap;
 
   std::function<void(const std::string&)> OnLog;
   std::function<void(const std::string&)> OnError;
@@ -142,7 +144,6 @@ class TvrkSlotSystem {
 
   TvrkSlotStage& stage_;
   TRandom& random_;
-  std::vector<uint8_t> workPixels_;
   // Medals of the credit's count-up that still have to come out of the medal box.
   uint16_t coinPending_ = 0;
 };

@@ -4,36 +4,31 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "runtime/RBitmap.h"
 #include "slot/SlotStage.h"
 
+// A 24-bit picture, or none.
 struct TFakePicture {
-  std::vector<uint8_t> pixels;
-  TRImageInfo info{};
+  std::unique_ptr<TRBitmap> bitmap;
   void Make(uint32_t w, uint32_t h) {
-    const int32_t pitch = static_cast<int32_t>((w * 3 + 3) & ~3u);
-    pixels.assign(static_cast<size_t>(pitch) * h, 0);
-    info = TRImageInfo{};
-    info.Width = w;
-    info.Height = h;
-    info.BitCount = 24;
-    if (h >= 2 && w > 0) {
-      info.Pitch = pitch;
-      info.Bits = pixels.data();
-    }
+    bitmap = std::make_unique<TRBitmap>();
+    bitmap->SetImageFormat(static_cast<int32_t>(w), static_cast<int32_t>(h), 24);
   }
+  uint8_t* Pixel(int32_t x, int32_t y) const { return bitmap->ScanLine(y) + x * 3; }
   // Blue, green, red of pixel (X, Y).
   std::array<uint8_t, 3> At(int32_t x, int32_t y) const {
-    const uint8_t* p = info.Row(y) + x * 3;
+    const uint8_t* p = Pixel(x, y);
     return {p[0], p[1], p[2]};
   }
   void Fill(uint8_t b, uint8_t g, uint8_t r) {
-    for (uint32_t y = 0; y < info.Height && info.Bits; ++y)
-      for (uint32_t x = 0; x < info.Width; ++x) {
-        uint8_t* p = info.Row(static_cast<int32_t>(y)) + x * 3;
+    for (int32_t y = 0; y < bitmap->Height(); ++y)
+      for (int32_t x = 0; x < bitmap->Width(); ++x) {
+        uint8_t* p = Pixel(x, y);
         p[0] = b, p[1] = g, p[2] = r;
       }
   }
@@ -47,7 +42,7 @@ struct TFakeLayer {
   bool visible = true;
   int32_t loads = 0, unloads = 0;
   int32_t movieFrame = -1, movieFrames = -1;  // no movie
-  int32_t rewinds = 0, advanced = 0;
+  int32_t rewinds = 0, advanced = 0, drawn = 0;
   TFakePicture picture;
 };
 
@@ -129,7 +124,7 @@ class TFakeStage : public TvrkSlotStage {
       l->visible = false;
     }
   }
-  TRImageInfo LayerPicture(int32_t layer) override { return L(layer) ? L(layer)->picture.info : TRImageInfo{}; }
+  TRBitmap* LayerPicture(int32_t layer) override { return L(layer) ? L(layer)->picture.bitmap.get() : nullptr; }
   void RewindLayerMovie(int32_t layer) override {
     if (auto* l = L(layer)) {
       ++l->rewinds;
@@ -141,7 +136,9 @@ class TFakeStage : public TvrkSlotStage {
   }
   int32_t LayerMovieFrame(int32_t layer) override { return L(layer) ? L(layer)->movieFrame : -1; }
   int32_t LayerMovieFrameCount(int32_t layer) override { return L(layer) ? L(layer)->movieFrames : -1; }
-  void DrawLayerMovie(int32_t layer, const TRImageInfo&, int32_t, int32_t) override { (void)L(layer); }
+  void DrawLayerMovie(int32_t layer, TRBitmap&, int32_t, int32_t) override {
+    if (auto* l = L(layer)) ++l->drawn;
+  }
   int32_t IndexOfItem(const std::string& name) override {
     for (size_t i = 0; i < items.size(); ++i)
       if (items[i].name == name) return static_cast<int32_t>(i);
@@ -153,11 +150,11 @@ class TFakeStage : public TvrkSlotStage {
   void UnloadItem(int32_t item) override {
     if (auto* i = I(item)) ++i->unloads;
   }
-  TRImageInfo ItemPicture(int32_t item, bool make24) override {
+  TRBitmap* ItemPicture(int32_t item, bool make24) override {
     auto* i = I(item);
-    if (!i) return {};
+    if (!i) return nullptr;
     if (make24) i->made24 = true;
-    return i->picture.info;
+    return i->picture.bitmap.get();
   }
   void PlaySound(int32_t channel, int32_t item, bool loop) override {
     auto* i = I(item);

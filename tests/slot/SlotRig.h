@@ -50,9 +50,9 @@ inline std::string Join(const std::vector<std::string>& parts) {
 inline void MakeStrip(TFakeStage& stage, size_t symbols) {
   const int32_t item = stage.AddItem("strip", kCellW * 4, kCellH * static_cast<uint32_t>(symbols));
   TFakePicture& p = stage.items[static_cast<size_t>(item)].picture;
-  for (uint32_t y = 0; y < p.info.Height; ++y)
-    for (uint32_t x = 0; x < p.info.Width; ++x) {
-      uint8_t* px = p.info.Row(static_cast<int32_t>(y)) + x * 3;
+  for (int32_t y = 0; y < p.bitmap->Height(); ++y)
+    for (int32_t x = 0; x < p.bitmap->Width(); ++x) {
+      uint8_t* px = p.Pixel(x, y);
       px[0] = static_cast<uint8_t>((y / kCellH) * 16 + x / kCellW);
       px[1] = 7;
       px[2] = 9;
@@ -69,7 +69,7 @@ inline void MakeStage(TFakeStage& stage) {
   const int32_t font = stage.AddItem("font1", 4, 72);
   TFakePicture& fp = stage.items[static_cast<size_t>(font)].picture;
   for (uint32_t y = 0; y < 72; ++y)
-    for (uint32_t x = 0; x < 4; ++x) fp.info.Row(static_cast<int32_t>(y))[x * 3] = static_cast<uint8_t>(y / 6);
+    for (uint32_t x = 0; x < 4; ++x) fp.Pixel(static_cast<int32_t>(x), static_cast<int32_t>(y))[0] = static_cast<uint8_t>(y / 6);
   for (const auto& w : kSoundWords) stage.AddItem("snd_" + w);
 }
 

@@ -1,7 +1,10 @@
 // The play history and its keys in the section "History".
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
+
+#include "platform/IniFile.h"
 
 #include "slot/SlotHistory.h"
 
@@ -148,6 +151,36 @@ TEST(SlotHistory, KeysMoveOneDayOlderAtEveryRun) {
   SaveSlotHistory(next, store);
   EXPECT_EQ(store.keys["History/BB3"], 4);
   EXPECT_EQ(store.keys["History/BB1"], 0);
+}
+
+TEST(SlotHistory, RoundTripThroughTheConfigurationFile) {
+  const std::filesystem::path path = std::filesystem::temp_directory_path() / "slot_history_test_Config.dat";
+  std::filesystem::remove(path);
+  TvrkSlotHistory h;
+  h.Intervals.fill(-1);
+  h.SetInterval(0, 33);
+  h.SetInterval(1, 120);
+  h.SetIntervalBig(1, true);
+  h.IncBig();
+  h.Games = 5;
+  {
+    TIniFile ini(path.string());
+    TvrkSlotIniStore store(ini);
+    SaveSlotHistory(h, store);
+    ini.UpdateFile();
+  }
+  TIniFile ini(path.string());
+  EXPECT_EQ(ini.ReadInteger("history", "gamecount", 0), 5);
+  TvrkSlotIniStore store(ini);
+  TvrkSlotHistory back;
+  LoadSlotHistory(back, store);
+  EXPECT_EQ(back.Interval(0), 33);
+  EXPECT_EQ(back.Interval(1), 120);
+  EXPECT_TRUE(back.IntervalBig(1));
+  EXPECT_EQ(back.Interval(2), -1);
+  EXPECT_EQ(back.BigCount(1), 1);
+  EXPECT_EQ(back.BigCount(0), 0);
+  std::filesystem::remove(path);
 }
 
 }  // namespace

@@ -66,10 +66,10 @@ TEST(SlotMachine, SetupShowsTheFirstPicture) {
   EXPECT_EQ(rig.Frame("基本情報矢印"), 1);
   EXPECT_EQ(rig.M().Numbers[kNumMedals].Value, 500);
   EXPECT_TRUE(rig.M().Numbers[kNumMedals].Dirty);
-  EXPECT_EQ(rig.M().WorkBitmap.Width, kCellW);
-  EXPECT_EQ(rig.M().WorkBitmap.Height, 30u);
-  EXPECT_EQ(rig.M().WorkBitmap.BitCount, 24u);
-  EXPECT_NE(rig.M().WorkBitmap.Bits, nullptr);
+  ASSERT_NE(rig.M().WorkBitmap, nullptr);
+  EXPECT_EQ(rig.M().WorkBitmap->Width(), static_cast<int32_t>(kCellW));
+  EXPECT_EQ(rig.M().WorkBitmap->Height(), 30);
+  EXPECT_EQ(rig.M().WorkBitmap->Info.BitCount, 24u);
 }
 
 TEST(SlotMachine, PlayClock) {
@@ -649,6 +649,33 @@ TEST(SlotMachine, FrameStepLamps) {
   EXPECT_EQ(deco1.frame, -1);
   EXPECT_FALSE(rig.M().Images[kImgDeco1].Animating);
   EXPECT_EQ(rig.Frame("基本情報文字"), 0);
+}
+
+TEST(SlotMachine, ReelGlowOverTheTurningReels) {
+  auto run = [](bool flash) {
+    auto rig = std::make_unique<TMachine>();
+    rig->R().State = kStateSpinning;
+    rig->R().PrevState = kStateSpinning;
+    rig->R().Spinning = {true, true, false};
+    rig->R().Flash = flash;
+    rig->R().LotteryHand = kBell;
+    rig->Step();
+    return rig;
+  };
+  auto plain = run(false), glow = run(true);
+  const TFakeLayer& yellow = glow->stage.Layer("spr_リール発光黄");
+  EXPECT_EQ(yellow.advanced, 1);
+  EXPECT_EQ(yellow.drawn, 1);
+  EXPECT_EQ(glow->stage.Layer("spr_リール発光赤").advanced, 0);
+  EXPECT_EQ(glow->stage.Layer("spr_リール発光青").advanced, 0);
+  EXPECT_EQ(plain->stage.Layer("spr_リール発光黄").advanced, 0);
+  // Tinted: red and green rise, blue stays; the stopped right reel is left alone.
+  for (const char* reel : {"reelL", "reelC"}) {
+    const auto a = plain->stage.Layer(reel).picture.At(3, 15), b = glow->stage.Layer(reel).picture.At(3, 15);
+    EXPECT_GT(b[2], a[2]) << reel;
+    EXPECT_GT(b[1], a[1]) << reel;
+  }
+  EXPECT_EQ(plain->stage.Layer("reelR").picture.At(3, 15), glow->stage.Layer("reelR").picture.At(3, 15));
 }
 
 TEST(SlotMachine, OneClickPlaysAGame) {

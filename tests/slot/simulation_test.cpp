@@ -21,7 +21,7 @@ TRun Play(int setting, uint32_t seed) {
   TSlotRig rig(seed);
   // Nothing is drawn here (the drawing has its own tests): only the play counts.
   for (const char* layer : {"reelL", "reelC", "reelR", "panel", "spr_データカウンタ"})
-    rig.stage.Layer(layer).picture = TFakePicture{};
+    rig.stage.Layer(layer).picture.bitmap.reset();
   rig.StartStandard(setting);
   TvrkSlotSystem& m = rig.M();
   TvrkSlotReel& reel = m.Reel;
