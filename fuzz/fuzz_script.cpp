@@ -36,9 +36,17 @@ void WritePicture(const std::string& path, int32_t w, int32_t h, uint32_t seed) 
   bmp.SaveToFile(path);
 }
 
-// The game folder: made once per process.
+// The game folder: made once per process, removed at its end.
+struct TGameFolder {
+  std::string dir;
+  ~TGameFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+};
+
 const std::string& GameFolder() {
-  static const std::string folder = [] {
+  static const TGameFolder folder{[] {
     std::string tmpl = (std::filesystem::temp_directory_path() / "fuzz-script-XXXXXX").string();
     std::string dir = std::string(mkdtemp(tmpl.data())) + "/";
     WritePicture(dir + "bg.bmp", 64, 48, 0);
@@ -49,8 +57,8 @@ const std::string& GameFolder() {
               "Pic,bg,bg.bmp\nPic,map,map.bmp\nPic,btn,btn.bmp\nWav,se,se.wav\nMov,mv,mv.rix\n");
     WriteFile(dir + "sub.txt", "@sub\nReg0 <- 1\n");
     return dir;
-  }();
-  return folder;
+  }()};
+  return folder.dir;
 }
 
 }  // namespace
