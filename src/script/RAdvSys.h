@@ -6,10 +6,12 @@
 // OnCommand, which reads the whole line from CommandText().
 //
 // Lines are UTF-8 (decoded from CP932 when the script is read).
-// Main thread only, except the one background load, whose worker hands its
-// result back through a queue that Update drains.
-// The engine refers to the display hub and the media data list (not owned);
-// StopBackgroundLoads() must run before the media data list is freed.
+// Main thread only, except the background loads: each worker builds its
+// item's data apart from the media data list, and Update, at its start,
+// hands every finished one back to the list and the script.
+// The engine refers to the display hub and the media data list (not owned).
+// At shutdown StopBackgroundLoads() (or the destructor) waits for running
+// workers; they never touch the list, so it may already be gone.
 #pragma once
 
 #include <array>
