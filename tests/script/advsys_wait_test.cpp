@@ -87,7 +87,10 @@ TEST_F(WaitTest, FadeOutOverlayAlphaFollowsTheTime) {
   EXPECT_EQ(adv.Wait().FadeAlpha(false), 8);
   // White under black at alpha 8: 255 * (256 - 8) div 256.
   EXPECT_EQ(BackPixel(3, 3), 0xF7F7F7u);
-  Frames(29);
+  // The scene is composed afresh under each overlay, not blended twice.
+  Frame();
+  EXPECT_EQ(BackPixel(3, 3), 0xEFEFEFu);  // 255 * (256 - 16) div 256
+  Frames(28);
   EXPECT_EQ(adv.Wait().Elapsed, 990);
   EXPECT_EQ(adv.Wait().FadeAlpha(false), 253);
   // The wait ends at 1023: no overlay, no redraw, the last overlay stays.
