@@ -36,6 +36,10 @@ int Attach(const char* name, TRumbleLog* rumble) {
 
 TEST(VindralSdl, VirtualPadsEnumerateAndRumble) {
   ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
+  if (SDL_NumJoysticks() > 0) {
+    SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+    GTEST_SKIP() << "real controllers attached; the enumeration below counts virtual ones only";
+  }
   TRumbleLog rumble;
   ASSERT_GE(Attach("Plain Virtual Pad", nullptr), 0) << SDL_GetError();
   ASSERT_GE(Attach("Rumble Virtual Pad", &rumble), 0) << SDL_GetError();
