@@ -25,24 +25,27 @@ struct TCpu {
 
 constexpr int32_t kChunk = 128;  // output pixels per chunk of a reduced row
 
-// 0xFFFF for every 16-bit lane of a chunk of 3 x 3 blocks except the centre
-// pixel's, which the middle row does not add.
+// 0xFF for every byte of a chunk of 3 x 3 blocks except the centre pixel's,
+// which the middle row does not add.
 template <int Bpp>
-constexpr std::array<uint16_t, kChunk * 3 * Bpp> CentreMask() {
-  std::array<uint16_t, kChunk * 3 * Bpp> m{};
+constexpr std::array<uint8_t, kChunk * 3 * Bpp> CentreMask() {
+  std::array<uint8_t, kChunk * 3 * Bpp> m{};
   for (size_t k = 0; k < m.size(); ++k) {
     size_t inBlock = k % (3 * Bpp);
-    m[k] = inBlock >= Bpp && inBlock < 2 * Bpp ? 0 : 0xFFFF;
+    m[k] = inBlock >= Bpp && inBlock < 2 * Bpp ? 0 : 0xFF;
   }
   return m;
 }
 constexpr auto kMask24 = CentreMask<3>();
 constexpr auto kMask32 = CentreMask<4>();
 
-PIVANA_AVX2 inline __m256i Widen(const uint8_t* p) {
-  return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
-}
+PIVANA_AVX2 inline __m256i Load8(const uint8_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
 PIVANA_AVX2 inline __m256i Load16(const uint16_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
+// Low half from Lo, high half from Hi.
+PIVANA_AVX2 inline __m256i Load2(const uint8_t* lo, const uint8_t* hi) {
+  return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(lo))),
+                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(hi)), 1);
+}
 
 PIVANA_AVX2 inline void Mix(uint8_t* p, __m256i keep, __m256i addLo, __m256i addHi) {
   const __m256i zero = _mm256_setzero_si256();
@@ -54,72 +57,99 @@ PIVANA_AVX2 inline void Mix(uint8_t* p, __m256i keep, __m256i addLo, __m256i add
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), _mm256_packus_epi16(_mm256_srli_epi16(lo, 8), _mm256_srli_epi16(hi, 8)));
 }
 
-template <int N>
-PIVANA_AVX2 void ReduceRow(uint8_t* out, const uint8_t* const* row, int32_t cols, int bpp) {
-  alignas(32) uint16_t sums[kChunk * N * 4 + 64];
+// Byte D places further on, seen from the even (Odd false) or odd bytes:
+// the lanes of the even or odd sums that hold it, from lane 0.
+template <int D, bool Odd>
+inline const uint16_t* Ahead(const uint16_t* even, const uint16_t* odd) {
+  if constexpr ((D + Odd) % 2 == 0)
+    return even + (D + Odd) / 2;
+  else
+    return odd + (D + Odd - 1) / 2;
+}
+
+// Column sums of a chunk are kept as two 16-bit halves, the even bytes and
+// the odd bytes, so that no byte is widened by a shuffle; the sums of the N
+// columns are then formed per byte position and put back together as bytes,
+// and only each block's first pixel is kept.
+template <int N, int Bpp>
+PIVANA_AVX2 void ReduceRow(uint8_t* out, const uint8_t* const* row, int32_t cols) {
+  alignas(32) uint16_t even[kChunk * N * 2 + 64];
+  alignas(32) uint16_t odd[kChunk * N * 2 + 64];
   alignas(32) uint8_t packed[kChunk * N * 4 + 64];
-  const uint16_t* mask = bpp == 3 ? kMask24.data() : kMask32.data();
-  const int shift = N == 3 ? 3 : 2;
-  const __m128i count128 = _mm_cvtsi32_si128(shift);
+  const uint8_t* mask = Bpp == 3 ? kMask24.data() : kMask32.data();
+  constexpr int kShift = N == 3 ? 3 : 2;
+  const __m256i lowBytes = _mm256_set1_epi16(0x00FF);
   // A 24-bit pixel is stored as 4 (or 16) bytes whose rest the next pixels
   // overwrite, so the row's last pixel is done on its own.
-  const int32_t vectorCols = bpp == 3 ? cols - 1 : cols;
+  const int32_t vectorCols = Bpp == 3 ? cols - 1 : cols;
   for (int32_t c0 = 0; c0 < vectorCols; c0 += kChunk) {
     const int32_t count = std::min(kChunk, vectorCols - c0);
-    const size_t offset = static_cast<size_t>(c0) * N * bpp;
-    const size_t bytes = static_cast<size_t>(count) * N * bpp;
+    const size_t offset = static_cast<size_t>(c0) * N * Bpp;
+    const size_t bytes = static_cast<size_t>(count) * N * Bpp;
     const uint8_t* a = row[0] + offset;
     const uint8_t* b = row[1] + offset;
     const uint8_t* c = N == 3 ? row[2] + offset : nullptr;
-    // Column sums of the N rows.
     size_t k = 0;
-    for (; k + 16 <= bytes; k += 16) {
-      __m256i s = Widen(a + k);
+    for (; k + 32 <= bytes; k += 32) {
+      __m256i va = Load8(a + k);
+      __m256i vb = Load8(b + k);
+      if constexpr (N == 3) vb = _mm256_and_si256(vb, Load8(mask + k));
+      __m256i e = _mm256_add_epi16(_mm256_and_si256(va, lowBytes), _mm256_and_si256(vb, lowBytes));
+      __m256i o = _mm256_add_epi16(_mm256_srli_epi16(va, 8), _mm256_srli_epi16(vb, 8));
       if constexpr (N == 3) {
-        s = _mm256_add_epi16(s, _mm256_and_si256(Widen(b + k), Load16(mask + k)));
-        s = _mm256_add_epi16(s, Widen(c + k));
-      } else {
-        s = _mm256_add_epi16(s, Widen(b + k));
+        __m256i vc = Load8(c + k);
+        e = _mm256_add_epi16(e, _mm256_and_si256(vc, lowBytes));
+        o = _mm256_add_epi16(o, _mm256_srli_epi16(vc, 8));
       }
-      _mm256_store_si256(reinterpret_cast<__m256i*>(sums + k), s);
+      _mm256_store_si256(reinterpret_cast<__m256i*>(even + k / 2), e);
+      _mm256_store_si256(reinterpret_cast<__m256i*>(odd + k / 2), o);
     }
-    for (; k < bytes; ++k) sums[k] = static_cast<uint16_t>(a[k] + (N == 3 ? (b[k] & mask[k]) + c[k] : b[k]));
-    std::memset(sums + bytes, 0, 64 * sizeof(uint16_t));
-    // Sums of the N columns of every lane, 32 lanes at a time; only each
-    // block's first pixel is kept afterwards.
-    for (k = 0; k < bytes; k += 32) {
-      __m256i t0 = _mm256_add_epi16(Load16(sums + k), Load16(sums + k + bpp));
-      __m256i t1 = _mm256_add_epi16(Load16(sums + k + 16), Load16(sums + k + 16 + bpp));
+    std::memset(even + k / 2, 0, 64 * sizeof(uint16_t));
+    std::memset(odd + k / 2, 0, 64 * sizeof(uint16_t));
+    for (; k < bytes; ++k) {
+      unsigned v = a[k] + (N == 3 ? (b[k] & mask[k]) + c[k] : b[k]);
+      uint16_t* half = k & 1 ? odd : even;
+      half[k / 2] = static_cast<uint16_t>(v);
+    }
+    const size_t lanes = (bytes + 1) / 2;
+    for (size_t j = 0; j < lanes; j += 16) {
+      const uint16_t* e = even + j;
+      const uint16_t* o = odd + j;
+      __m256i te = _mm256_add_epi16(Load16(e), Load16(Ahead<Bpp, false>(e, o)));
+      __m256i to = _mm256_add_epi16(Load16(o), Load16(Ahead<Bpp, true>(e, o)));
       if constexpr (N == 3) {
-        t0 = _mm256_add_epi16(t0, Load16(sums + k + 2 * bpp));
-        t1 = _mm256_add_epi16(t1, Load16(sums + k + 16 + 2 * bpp));
+        te = _mm256_add_epi16(te, Load16(Ahead<2 * Bpp, false>(e, o)));
+        to = _mm256_add_epi16(to, Load16(Ahead<2 * Bpp, true>(e, o)));
       }
-      t0 = _mm256_srl_epi16(t0, count128);
-      t1 = _mm256_srl_epi16(t1, count128);
-      _mm256_store_si256(reinterpret_cast<__m256i*>(packed + k),
-                         _mm256_permute4x64_epi64(_mm256_packus_epi16(t0, t1), 0xD8));
+      __m256i bytes16 = _mm256_or_si256(_mm256_srli_epi16(te, kShift), _mm256_slli_epi16(_mm256_srli_epi16(to, kShift), 8));
+      _mm256_store_si256(reinterpret_cast<__m256i*>(packed + 2 * j), bytes16);
     }
-    uint8_t* o = out + static_cast<size_t>(c0) * bpp;
+    uint8_t* dst = out + static_cast<size_t>(c0) * Bpp;
     const uint8_t* q = packed;
     int32_t i = 0;
-    if (N == 3 && bpp == 3) {
-      // Five pixels from 45 bytes: blocks 0-1, 2-3 and 4 through one shuffle each.
-      const __m128i pick01 = _mm_setr_epi8(0, 1, 2, 9, 10, 11, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
-      const __m128i pick23 = _mm_setr_epi8(-1, -1, -1, -1, -1, -1, 0, 1, 2, 9, 10, 11, -1, -1, -1, -1);
-      const __m128i pick4 = _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 1, 2, -1);
-      for (; i + 5 <= count; i += 5, o += 15, q += 45) {
-        __m128i v = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q)), pick01);
-        v = _mm_or_si128(v, _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 18)), pick23));
-        v = _mm_or_si128(v, _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 36)), pick4));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(o), v);
+    if constexpr (N == 3 && Bpp == 3) {
+      // Five pixels from 45 bytes: blocks 0-1, 2-3 and 4 through one shuffle
+      // each; two such groups at a time, one in each half.
+      const __m256i pick01 = _mm256_setr_epi8(0, 1, 2, 9, 10, 11, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                                              0, 1, 2, 9, 10, 11, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+      const __m256i pick23 = _mm256_setr_epi8(-1, -1, -1, -1, -1, -1, 0, 1, 2, 9, 10, 11, -1, -1, -1, -1,
+                                              -1, -1, -1, -1, -1, -1, 0, 1, 2, 9, 10, 11, -1, -1, -1, -1);
+      const __m256i pick4 = _mm256_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 1, 2, -1,
+                                             -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 1, 2, -1);
+      for (; i + 10 <= count; i += 10, dst += 30, q += 90) {
+        __m256i v = _mm256_shuffle_epi8(Load2(q, q + 45), pick01);
+        v = _mm256_or_si256(v, _mm256_shuffle_epi8(Load2(q + 18, q + 63), pick23));
+        v = _mm256_or_si256(v, _mm256_shuffle_epi8(Load2(q + 36, q + 81), pick4));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm256_castsi256_si128(v));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 15), _mm256_extracti128_si256(v, 1));
       }
     }
-    for (; i < count; ++i, o += bpp, q += N * bpp) std::memcpy(o, q, 4);
+    for (; i < count; ++i, dst += Bpp, q += N * Bpp) std::memcpy(dst, q, 4);
   }
   if (vectorCols < cols) {
     const uint8_t* r[N];
-    for (int y = 0; y < N; ++y) r[y] = row[y] + static_cast<size_t>(vectorCols) * N * bpp;
-    ReducePixel<N>(out + static_cast<size_t>(vectorCols) * bpp, r, bpp);
+    for (int y = 0; y < N; ++y) r[y] = row[y] + static_cast<size_t>(vectorCols) * N * Bpp;
+    ReducePixel<N>(out + static_cast<size_t>(vectorCols) * Bpp, r, Bpp);
   }
 }
 
@@ -170,8 +200,18 @@ PIVANA_AVX2 size_t BlendRectAvx2(uint8_t* first, intptr_t pitch, int64_t rows, s
   return done;
 }
 
-void Reduce3RowAvx2(uint8_t* out, const uint8_t* const* row, int32_t cols, int bpp) { ReduceRow<3>(out, row, cols, bpp); }
-void Reduce2RowAvx2(uint8_t* out, const uint8_t* const* row, int32_t cols, int bpp) { ReduceRow<2>(out, row, cols, bpp); }
+void Reduce3RowAvx2(uint8_t* out, const uint8_t* const* row, int32_t cols, int bpp) {
+  if (bpp == 3)
+    ReduceRow<3, 3>(out, row, cols);
+  else
+    ReduceRow<3, 4>(out, row, cols);
+}
+void Reduce2RowAvx2(uint8_t* out, const uint8_t* const* row, int32_t cols, int bpp) {
+  if (bpp == 3)
+    ReduceRow<2, 3>(out, row, cols);
+  else
+    ReduceRow<2, 4>(out, row, cols);
+}
 
 }  // namespace blend_kernels
 
