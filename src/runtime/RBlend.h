@@ -26,7 +26,7 @@ enum class TRPixelPath { Vector, Sse2, Portable, Plain };
 // Adds Width x Height pixels of Source at (SourceX, SourceY) onto Dest at
 // (DestX, DestY), every byte (the fourth of 32-bit pixels too) limited to 255.
 // Clipped to both pictures; pictures of fewer than 24 bits or of different
-// depths are left alone.
+// depths are left alone. The two regions must not share bytes.
 void AddBlendImage(const TRImageInfo& dest, int32_t destX, int32_t destY, const TRImageInfo& source,
                    int32_t sourceX, int32_t sourceY, int32_t width, int32_t height);
 void AddBlendImage(const TRImageInfo& dest, int32_t destX, int32_t destY, const TRImageInfo& source,
@@ -47,8 +47,9 @@ void BlendFillRect(const TRImageInfo& info, int32_t x, int32_t y, int32_t width,
 // is the average of the eight border pixels of its 3 x 3 block, the centre
 // left out, truncated (all four bytes of 32-bit pixels). Plain path: the
 // rounded average of all nine, (sum + 5) div 9, on the three colours only.
-// Source and Dest must have the same depth of 24 or 32 bits. Blocks or
-// results that would lie outside a picture are not computed.
+// Source and Dest must have the same depth of 24 or 32 bits and must not
+// share bytes. Blocks or results that would lie outside a picture are not
+// computed.
 void ReduceImage3(const TRImageInfo& dest, int32_t destX, int32_t destY, const TRImageInfo& source,
                   int32_t sourceX, int32_t sourceY, int32_t width, int32_t height);
 void ReduceImage3(const TRImageInfo& dest, int32_t destX, int32_t destY, const TRImageInfo& source,
