@@ -2,7 +2,11 @@
 # file never needs an edit here.
 
 set(PIVANA_WARNINGS -Wall -Wextra)
-if(PIVANA_SANITIZE)
+if(PIVANA_FUZZ)
+  # Instrument every library for coverage, so libFuzzer sees into them.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+elseif(PIVANA_SANITIZE)
   set(PIVANA_SAN_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_compile_options(${PIVANA_SAN_FLAGS})
   add_link_options(${PIVANA_SAN_FLAGS})
