@@ -10,6 +10,15 @@ using namespace vrkslot;
 namespace {
 // Cells beyond this many are never drawn: no number has more digits.
 constexpr int32_t kMaxDigitCells = 64;
+
+// Copies glyph row Row of the font into the cell at (X, Y); a cell whose
+// corners lie beyond 32-bit coordinates is off every picture anyway.
+void CopyGlyph(TRBitmap* dst, const TRBitmap* font, int64_t x, int64_t y, int32_t w, int32_t h, int32_t row) {
+  if (dst == nullptr || font == nullptr) return;
+  if (x < INT32_MIN || y < INT32_MIN || x + w > INT32_MAX || y + h > INT32_MAX) return;
+  const int32_t x0 = static_cast<int32_t>(x), y0 = static_cast<int32_t>(y);
+  dst->Canvas().CopyRect(TRect{x0, y0, x0 + w, y0 + h}, font->Canvas(), TRect{0, row * h, w, (row + 1) * h});
+}
 }  // namespace
 
 void TvrkSlotSystem::DrawNumber(int32_t x, int32_t y, int32_t font, int32_t value, int32_t digits, int32_t sprite,
@@ -19,20 +28,19 @@ void TvrkSlotSystem::DrawNumber(int32_t x, int32_t y, int32_t font, int32_t valu
   const TRBitmap* src = stage_.ItemPicture(glyphs.Index, false);
   TRBitmap* dst = stage_.LayerPicture(sprite);
   const int32_t w = glyphs.W, h = glyphs.H;
-  auto glyph = [&](int32_t cellX, int32_t row) {
-    if (src && dst) dst->Canvas().CopyRect(TRect{cellX, y, cellX + w, y + h}, src->Canvas(), TRect{0, row * h, w, (row + 1) * h});
-  };
+  auto glyph = [&](int64_t cellX, int32_t row) { CopyGlyph(dst, src, cellX, y, w, h, row); };
   digits = std::min(digits, kMaxDigitCells);
 
   const bool negative = value < 0;
   int64_t rest = negative ? 0 : value;
+  int64_t left = x;
   if (centred && digits > 0) {
     int32_t e = 1;
     for (int64_t v = rest; v >= 10 && e <= 6; v /= 10) ++e;
     if (e > 6) e = 1;
     if (digits - e > 0) {
-      for (int32_t k = 0; k < digits; ++k) glyph(x + k * w, 0);
-      x -= ((digits - e) * w) / 2;
+      for (int32_t k = 0; k < digits; ++k) glyph(left + static_cast<int64_t>(k) * w, 0);
+      left -= (static_cast<int64_t>(digits - e) * w) / 2;
     }
   }
   bool show = !blankZeros;
@@ -50,7 +58,7 @@ void TvrkSlotSystem::DrawNumber(int32_t x, int32_t y, int32_t font, int32_t valu
       show = true;
       d %= 10;
     }
-    glyph(x + k * w, show ? static_cast<int32_t>(d) + 1 : 0);
+    glyph(left + static_cast<int64_t>(k) * w, show ? static_cast<int32_t>(d) + 1 : 0);
   }
   stage_.SetLayerDirty(sprite);
 }
@@ -61,9 +69,9 @@ void TvrkSlotSystem::DrawCounter(int32_t x, int32_t y, int32_t font, int32_t val
   const TRBitmap* src = stage_.ItemPicture(glyphs.Index, false);
   TRBitmap* dst = stage_.LayerPicture(sprite);
   const int32_t w = glyphs.W, h = glyphs.H;
-  int32_t cellX = x;
+  int64_t cellX = x;
   auto cell = [&](int32_t row) {
-    if (src && dst) dst->Canvas().CopyRect(TRect{cellX, y, cellX + w, y + h}, src->Canvas(), TRect{0, row * h, w, (row + 1) * h});
+    CopyGlyph(dst, src, cellX, y, w, h, row);
     cellX += w;
   };
   value = std::max(value, 0);

@@ -51,6 +51,18 @@ TEST(SlotNumbers, DrawNumber) {
   }
 }
 
+TEST(SlotNumbers, FieldsAtTheEdgeOfTheCoordinates) {
+  TNumbers rig;
+  for (int32_t x : {INT32_MAX, INT32_MIN, INT32_MAX - 3}) {
+    rig.M().DrawNumber(x, INT32_MAX - 2, 0, 123456, 64, rig.panel, true, false);
+    rig.M().DrawCounter(x, INT32_MIN, 0, 99, 9, rig.panel);
+  }
+  rig.Lines({"数字位置,メダル数,2147483647,2147483647,1,panel,2147483647"});
+  rig.Step();
+  EXPECT_EQ(rig.Cells(384, 4), (V{99, 99, 99, 99}));  // right of every display
+  EXPECT_TRUE(rig.errors.empty());
+}
+
 TEST(SlotNumbers, DrawCounter) {
   struct Case {
     int32_t value, lead;
