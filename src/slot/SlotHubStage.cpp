@@ -1,5 +1,7 @@
 #include "slot/SlotHubStage.h"
 
+#include <algorithm>
+
 #include "devices/sound/Kesra.h"
 #include "runtime/RBitmap.h"
 #include "runtime/RGameSys.h"
@@ -19,7 +21,7 @@ TRMDataListItem* TvrkSlotHubStage::LayerItem(int32_t layer) const {
 
 TRIXMovie* TvrkSlotHubStage::LayerMovie(int32_t layer) const {
   TRMDataListItem* item = LayerItem(layer);
-  return item && item->Loaded ? item->Movie.get() : nullptr;
+  return item && item->Loaded && item->IsMovie ? item->Movie.get() : nullptr;
 }
 
 int32_t TvrkSlotHubStage::IndexOfLayer(const std::string& name) { return hub_.IndexOfLayer(name); }
@@ -78,7 +80,8 @@ int32_t TvrkSlotHubStage::LayerMovieFrameCount(int32_t layer) {
 void TvrkSlotHubStage::DrawLayerMovie(int32_t layer, TRBitmap& dest, int32_t w, int32_t h) {
   TRIXMovie* m = LayerMovie(layer);
   if (m == nullptr || m->CurrentFrame < 0) return;
-  const TRect rect{0, 0, w, h};
+  // Only within the movie's own size: the rest of its pictures belongs to the edge blocks.
+  const TRect rect{0, 0, std::min(w, m->Width), std::min(h, m->Height)};
   m->Draw(dest.Canvas(), rect, rect);
 }
 
@@ -102,14 +105,16 @@ TRBitmap* TvrkSlotHubStage::ItemPicture(int32_t item, bool make24) {
 }
 
 void TvrkSlotHubStage::PlaySound(int32_t channel, int32_t item, bool loop) {
-  if (Item(item) == nullptr) return;
+  if (channel < 0 || channel > 7 || Item(item) == nullptr) return;
   if (loop)
     hub_.PlaySoundIndexLoop(channel, item);
   else
     hub_.PlaySoundIndex(channel, item);
 }
 
-void TvrkSlotHubStage::StopSound(int32_t channel) { hub_.StopSound(channel); }
+void TvrkSlotHubStage::StopSound(int32_t channel) {
+  if (channel >= 0 && channel <= 7) hub_.StopSound(channel);
+}
 
 int32_t TvrkSlotHubStage::ChannelStatus(int32_t channel) {
   TKesraChannel* c = hub_.GetChannel(channel);

@@ -7,6 +7,21 @@
 // from the random generator it was given, writes debug lines only to OnLog,
 // and reports a malformed definition line to OnError (the shell shows the text
 // in its standard error box). Main thread only.
+//
+// The shell's part, in order:
+//   start:  TvrkSlotHubStage stage(hub, list); seed the generator;
+//           TvrkSlotSystem machine(stage, random); machine.OnLog = machine.Reel.OnLog = log;
+//           machine.OnError = error box; machine.History.Medals = 500;
+//           TvrkSlotIniStore store(ini); LoadSlotHistory(machine.History, store); machine.AfterStart();
+//           machine.Reel.Setting = level clamped to 0..5
+//   lines:  every script line the shell does not handle: machine.Command(line)
+//   set-up: hub.FrameInterval = frame step = machine.Reel.FrameMs; machine.SetupComplete()
+//   frames: machine.Update() before the script's step; then, when machine.GameOver:
+//           score machine.Credit() + machine.History.Medals, History.BigCount(0),
+//           History.RegCount(0), Reel.Setting; SaveSlotHistory; free the machine
+//   keys:   V B N -> PressStop(0..2) / ReleaseStop; Enter -> OneClick / Release;
+//           Space -> Press(0) or OneClick / Release; F4 F12 -> ToggleInfoView;
+//           mouse button up -> Release; "スロットゲーム終了" -> ExpireClock
 #pragma once
 
 #include <array>
