@@ -532,6 +532,88 @@ TEST(SlotMachine, LeverSoundsAndEffectsByMode) {
   }
 }
 
+TEST(SlotMachine, NormalPlayLeverEffects) {
+  // No big countdown running: the silent lever and the delayed reels; with one
+  // running above 3: the high-probability omen, which darkens the last stop.
+  {
+    TMachine rig;
+    for (int h : {kBB, kRB, kReplay, kBell, kGrape, kCherry}) rig.R().Hands[h].Mode = kModeSpecial;
+    rig.M().Rates[kRateSilentLever].fill(1);
+    rig.M().Rates[kRateDelayedReel].fill(1);
+    rig.ReadyToPull();
+    ASSERT_TRUE(rig.M().PullLever());
+    EXPECT_TRUE(rig.Logged("演出! 無音レバー"));
+    EXPECT_TRUE(rig.Logged("演出! 遅延リール"));
+    EXPECT_EQ(rig.Played("レバー音"), 0);
+    EXPECT_EQ(rig.R().StartDelay, (std::array<int32_t, 3>{24, 24, 24}));
+  }
+  {
+    TMachine rig;
+    for (int h : {kReplay, kBell, kGrape, kCherry}) rig.R().Hands[h].Mode = kModeSpecial;
+    rig.R().Hands[kBB].Countdown = 100;
+    rig.R().Hands[kRB].Countdown = 100;
+    rig.M().Rates[kRateHighProbOmen].fill(1);
+    rig.ReadyToPull();
+    ASSERT_TRUE(rig.M().PullLever());
+    EXPECT_TRUE(rig.M().HighProbOmen);
+    EXPECT_EQ(rig.M().HighProbGauge, 5);
+    EXPECT_EQ(rig.Played("レバー音", 0), 1);
+    rig.R().Spinning = {false, false, true};
+    rig.M().Wait = 0;
+    ASSERT_TRUE(rig.M().PressStop(2));
+    EXPECT_EQ(rig.Played("ストップ音3高確前兆", 4), 1);
+    for (int r = 0; r < 3; ++r)
+      for (int j = 0; j < 5; ++j) EXPECT_FALSE(rig.R().LampA[r][j] || rig.R().LampB[r][j]);
+  }
+  // The announcement after a bonus: the next start withdraws what it won and makes a bonus come.
+  {
+    TMachine rig;
+    rig.M().AnnounceNext = true;
+    rig.R().Hands[kBell].Lottery.fill(1);
+    rig.ReadyToPull();
+    ASSERT_TRUE(rig.M().PullLever());
+    EXPECT_FALSE(rig.R().Hands[kBell].Won);
+    EXPECT_FALSE(rig.R().Flash);
+    EXPECT_FALSE(rig.M().AnnounceNext);
+    EXPECT_EQ(rig.Played("レバー音B後B2", 0), 1);
+    EXPECT_TRUE(rig.R().Hands[kBB].Countdown == 1 || rig.R().Hands[kRB].Countdown == 1);
+    EXPECT_TRUE(rig.Logged("演出! ｷｭキュイーン!!"));
+  }
+  // JAC games with one series left: the bonus-next lever lights the announcement lamp.
+  {
+    TMachine rig;
+    rig.R().Mode = kModeJac;
+    rig.M().JacInsLeft = 1;
+    rig.M().Rates[kRateJacBonusNext].fill(1);
+    rig.ReadyToPull();
+    ASSERT_TRUE(rig.M().PullLever());
+    EXPECT_TRUE(rig.M().Images[kImgBonusLamp1].Animating);
+    EXPECT_EQ(rig.Played("レバー音J中B1", 0) + rig.Played("レバー音J中B2", 0), 1);
+    EXPECT_TRUE(rig.Logged("演出! Jac中Bボーナス確定レバー") || rig.Logged("演出! Jac中Rボーナス確定レバー"));
+  }
+}
+
+TEST(SlotMachine, ExchangeAndCashButtons) {
+  TMachine rig;
+  EXPECT_FALSE(rig.M().Press(kButtonBuyCoin));  // no money: always refused
+  EXPECT_EQ(rig.Played("千円札投入音"), 0);
+  EXPECT_TRUE(rig.M().Press(kButtonSellCoin));
+  EXPECT_EQ(rig.M().Wait, 10);
+  EXPECT_EQ(rig.Frame("基本情報文字"), 1);
+  EXPECT_EQ(rig.Played("メダル購入音", 1), 1);
+  EXPECT_EQ(rig.M().History.Medals, 500u);  // no medals move
+  rig.Step(10);
+  rig.SetBox(49);
+  EXPECT_FALSE(rig.M().Press(kButtonSellCoin));
+  // With money the cash insert runs its animation and holds the buttons.
+  rig.M().History.Money = 100;
+  rig.stage.Layer("spr_現金投入").movieFrames = 10;
+  EXPECT_TRUE(rig.M().BuyCoin());
+  EXPECT_EQ(rig.M().Wait, 80);
+  EXPECT_EQ(rig.Played("千円札投入音", 1), 1);
+  EXPECT_EQ(rig.M().Press(99), false);
+}
+
 TEST(SlotMachine, StopEffects) {
   // A flashing cherry: only the left reel gets five more slips.
   {
