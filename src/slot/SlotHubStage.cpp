@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "devices/sound/Kesra.h"
+#include "platform/Exception.h"
 #include "runtime/RBitmap.h"
 #include "runtime/RGameSys.h"
 #include "runtime/RIXMovie.h"
@@ -22,6 +23,15 @@ TRMDataListItem* TvrkSlotHubStage::LayerItem(int32_t layer) const {
 TRIXMovie* TvrkSlotHubStage::LayerMovie(int32_t layer) const {
   TRMDataListItem* item = LayerItem(layer);
   return item && item->Loaded && item->IsMovie ? item->Movie.get() : nullptr;
+}
+
+template <typename F>
+void TvrkSlotHubStage::Guarded(int32_t item, F&& action) {
+  try {
+    action();
+  } catch (const Exception& e) {
+    if (reported_.insert(item).second && OnError) OnError(e.what());
+  }
 }
 
 int32_t TvrkSlotHubStage::IndexOfLayer(const std::string& name) { return hub_.IndexOfLayer(name); }
@@ -60,11 +70,11 @@ TRBitmap* TvrkSlotHubStage::LayerPicture(int32_t layer) {
 }
 
 void TvrkSlotHubStage::RewindLayerMovie(int32_t layer) {
-  if (TRIXMovie* m = LayerMovie(layer)) m->Rewind();
+  if (TRIXMovie* m = LayerMovie(layer)) Guarded(Layer(layer)->Index, [m] { m->Rewind(); });
 }
 
 void TvrkSlotHubStage::AdvanceLayerMovie(int32_t layer, uint32_t milliseconds) {
-  if (TRIXMovie* m = LayerMovie(layer)) m->Advance(milliseconds);
+  if (TRIXMovie* m = LayerMovie(layer)) Guarded(Layer(layer)->Index, [m, milliseconds] { m->Advance(milliseconds); });
 }
 
 int32_t TvrkSlotHubStage::LayerMovieFrame(int32_t layer) {
@@ -106,10 +116,12 @@ TRBitmap* TvrkSlotHubStage::ItemPicture(int32_t item, bool make24) {
 
 void TvrkSlotHubStage::PlaySound(int32_t channel, int32_t item, bool loop) {
   if (channel < 0 || channel > 7 || Item(item) == nullptr) return;
-  if (loop)
-    hub_.PlaySoundIndexLoop(channel, item);
-  else
-    hub_.PlaySoundIndex(channel, item);
+  Guarded(item, [&] {
+    if (loop)
+      hub_.PlaySoundIndexLoop(channel, item);
+    else
+      hub_.PlaySoundIndex(channel, item);
+  });
 }
 
 void TvrkSlotHubStage::StopSound(int32_t channel) {

@@ -3,8 +3,13 @@
 // the list. An index of -1 (a role or name the definition did not give, or a
 // name the hub or list does not know) does nothing; only the loads that a
 // definition line asks for hand -1 on to the list, whose "DOZ" box reports
-// the missing media name once. Neither object is owned. Main thread only.
+// the missing media name once. A reader error while a sound loads or a movie
+// decodes during play (a damaged file) goes to OnError, once per item, so the
+// machine's step is never cut off half-way through a judge. Neither object is owned. Main thread only.
 #pragma once
+
+#include <functional>
+#include <set>
 
 #include "slot/SlotStage.h"
 
@@ -39,7 +44,11 @@ class TvrkSlotHubStage : public TvrkSlotStage {
   int32_t ChannelStatus(int32_t channel) override;
   int32_t FrameInterval() override;
 
+  std::function<void(const std::string&)> OnError;
+
  private:
+  template <typename F>
+  void Guarded(int32_t item, F&& action);
   TRGameImage* Layer(int32_t layer) const;
   // The item at Index, or null (without a message) outside the list.
   TRMDataListItem* Item(int32_t item) const;
@@ -48,4 +57,5 @@ class TvrkSlotHubStage : public TvrkSlotStage {
 
   TRGameSys& hub_;
   TRMDataList& list_;
+  std::set<int32_t> reported_;
 };

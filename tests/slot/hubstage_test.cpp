@@ -3,6 +3,8 @@
 
 #include <filesystem>
 
+#include "devices/sound/Kesra.h"
+#include "devices/sound/KesraDevice.h"
 #include "platform/Encoding.h"
 #include "platform/MessageBox.h"
 #include "platform/Stream.h"
@@ -27,10 +29,20 @@ void WriteBmp(const fs::path& path, int32_t w, int32_t h, F blue) {
   b.SaveToFile(path.string());
 }
 
+// A sound component on the fake output, quiet about its checks.
+struct TSound {
+  TSound() : kesra(nullptr, std::make_unique<TKesraFakeDevice>()) {
+    kesra.SetDebugOption({});
+    kesra.Loaded();
+  }
+  TKesra kesra;
+};
+
 struct THubRig {
   fs::path dir;
-  TRMDataList list{nullptr};
-  TRGameSys hub{&list, nullptr};
+  TSound sound;
+  TRMDataList list{&sound.kesra};
+  TRGameSys hub{&list, &sound.kesra};
   TvrkSlotHubStage stage{hub, list};
   TRandom random{3};
   std::vector<std::string> errors;
