@@ -81,7 +81,9 @@ void TRGameSys::AddLayer(const std::string& name, int32_t x, int32_t y, int32_t 
     // A strip of fewer than one frame is shown as one frame.
     layer->FrameHeight = item->Picture->Height() / std::max(frames, 1);
   } else if (item && item->IsMovie && item->Movie) {
-    if (item->Movie->FrameCount > 0) item->Movie->Rewind();
+    // A movie without frames raises the rewind's index error; the layer is
+    // then not added.
+    item->Movie->Rewind();
     layer->Width = item->Movie->Width;
     layer->FrameHeight = item->Movie->Height;
   }

@@ -521,3 +521,23 @@ TEST_F(GameSys, LayerOverAnUnloadedMovieIsHarmless) {
   hub.Render();
   EXPECT_EQ(Back().PixelColor(12, 5), kRed);
 }
+
+TEST_F(GameSys, LayerOverAMovieWithoutFramesRaisesTheRewindErrorAndIsNotAdded) {
+  dir.Put("data/empty.rix", rixtest::Build(16, 8, 30, {}));
+  dir.PutText("data/list2.txt", "Mov,empty,empty.rix\n");
+  list.LoadFromFile(dir.Path("data/list2.txt"));
+  Item("empty").Load();
+  ASSERT_TRUE(Item("empty").Loaded);
+  ASSERT_EQ(Item("empty").Movie->FrameCount, 0);
+  hub.AddLayer("bg", 0, 0, 1, false);
+  try {
+    hub.AddLayer("empty", 4, 5, 1, false);
+    FAIL() << "no error";
+  } catch (const EInvalidRix& e) {
+    EXPECT_STREQ(e.what(), "リストのインデックスが範囲を超えました");
+  }
+  EXPECT_EQ(hub.LayerCount(), 1);
+  hub.AddLayer("red", 0, 0, 1, false);
+  EXPECT_EQ(hub.LayerCount(), 2);
+  EXPECT_EQ(hub.GetLayer(1)->Name, "red");
+}
