@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -17,34 +18,61 @@ namespace {
 
 constexpr uint32_t kW = 800, kH = 600;
 
-// A frame of a moving scene: most blocks unchanged or shifted, flat areas
-// filled, detail in palette blocks, a few gradients and raw blocks.
+Block PaletteBlock(std::mt19937& rng, uint8_t shade, int phase) {
+  const uint8_t code = static_cast<uint8_t>(0x30 + rng() % 16);
+  std::vector<Rgb> keys;
+  for (int k = 0; k <= ((code >> 2) & 3); ++k)
+    keys.push_back({static_cast<uint8_t>(shade + 40 * k), static_cast<uint8_t>(90 + 30 * k), 60});
+  const int noise = static_cast<int>(rng() % 4);
+  return Palette(code, keys, [&](int x, int y) { return (x + y + phase + noise) / 2; });
+}
+
+Block RawBlock(uint8_t shade, int phase) {
+  return Raw([&](int x, int y) { return Rgb{static_cast<uint8_t>(x * 32 + phase), static_cast<uint8_t>(y * 32), shade}; });
+}
+
+Block GradientBlock(uint8_t shade) {
+  return Gradient({shade, 0, 0}, {0, shade, 0}, {0, 0, shade}, {shade, shade, shade});
+}
+
+// A frame in the middle of a scene, laid out as such frames are: a still sky
+// and ground (copies, a few blocks redrawn), a band of hills panning by one
+// pixel, rippling water of fills and gradients, and a moving figure of
+// palette blocks with some raw and fill blocks.
 Frame SceneFrame(int phase, std::mt19937& rng) {
   Frame f;
   const int cols = kW / 8, rows = kH / 8;
+  const int figureLeft = (phase * 2) % (cols - 40);
   for (int r = 0; r < rows; ++r)
     for (int c = 0; c < cols; ++c) {
       const int roll = static_cast<int>(rng() % 100);
       const uint8_t shade = static_cast<uint8_t>((c * 3 + r * 2 + phase) & 0xFF);
-      if (roll < 40) {
-        f.push_back(Copy(roll < 30 ? 0 : static_cast<int>(rng() % 13)));
-      } else if (roll < 60) {
-        f.push_back(Fill({shade, static_cast<uint8_t>(shade / 2), 200}));
-      } else if (roll < 88) {
-        const uint8_t code = static_cast<uint8_t>(0x30 + rng() % 16);
-        std::vector<Rgb> keys;
-        for (int k = 0; k <= ((code >> 2) & 3); ++k)
-          keys.push_back({static_cast<uint8_t>(shade + 40 * k), static_cast<uint8_t>(90 + 30 * k), 60});
-        const int noise = static_cast<int>(rng() % 4);
-        f.push_back(Palette(code, keys, [&](int x, int y) { return (x + y + phase + noise) / 2; }));
-      } else if (roll < 95) {
-        f.push_back(Gradient({shade, 0, 0}, {0, shade, 0}, {0, 0, shade}, {shade, shade, shade}));
+      const bool figure = r >= 25 && r < 70 && c >= figureLeft && c < figureLeft + 40;
+      if (figure) {
+        if (roll < 75)
+          f.push_back(PaletteBlock(rng, shade, phase));
+        else if (roll < 87)
+          f.push_back(Fill({shade, 40, 90}));
+        else if (roll < 95)
+          f.push_back(RawBlock(shade, phase));
+        else
+          f.push_back(Copy(0));
+      } else if (r >= 60 && r < 70) {
+        f.push_back(roll < 50 ? Fill({20, 60, static_cast<uint8_t>(150 + phase)}) : GradientBlock(shade));
+      } else if (r >= 23 && r < 30) {
+        f.push_back(roll < 92 ? Copy(1) : PaletteBlock(rng, shade, phase));
       } else {
-        f.push_back(Raw([&](int x, int y) {
-          return Rgb{static_cast<uint8_t>(x * 32 + phase), static_cast<uint8_t>(y * 32), shade};
-        }));
+        f.push_back(roll < 90 ? Copy(0) : roll < 95 ? Fill({shade, shade, 200}) : PaletteBlock(rng, shade, phase));
       }
     }
+  return f;
+}
+
+// The same share of codes with no layout at all: every block drawn at random,
+// so that no run helps the decoder (a worst case, not a movie).
+Frame ShuffledFrame(int phase, std::mt19937& rng) {
+  Frame f = SceneFrame(phase, rng);
+  std::shuffle(f.begin(), f.end(), rng);
   return f;
 }
 
@@ -55,15 +83,32 @@ std::vector<Frame> SceneMovie(int frames) {
   return movie;
 }
 
-void BM_RixDecodeFrame800x600(benchmark::State& state) {
+void DecodeOne(benchmark::State& state, const Frame& frame) {
   TRIXFile file;
-  Compose(file, kW, kH, 30, SceneMovie(1));
+  Compose(file, kW, kH, 30, {frame});
   Picture dest(kW, kH, 24), ref(kW, kH, 24, 0x40);
   for (auto _ : state) {
     file.DecodeFrame(dest.info, ref.info, 0);
     benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kW * kH * 3);
+  int copies = 0, palettes = 0;
+  for (const Block& b : frame) {
+    copies += b[0] >= 0x80;
+    palettes += b[0] >= 0x30 && b[0] <= 0x3F;
+  }
+  state.counters["copy_pct"] = 100.0 * copies / static_cast<double>(frame.size());
+  state.counters["palette_pct"] = 100.0 * palettes / static_cast<double>(frame.size());
+}
+
+void BM_RixDecodeFrame800x600(benchmark::State& state) {
+  std::mt19937 rng(7);
+  DecodeOne(state, SceneFrame(30, rng));
+}
+
+void BM_RixDecodeShuffledFrame800x600(benchmark::State& state) {
+  std::mt19937 rng(7);
+  DecodeOne(state, ShuffledFrame(30, rng));
 }
 
 void BM_RixMemcpy800x600x3(benchmark::State& state) {
@@ -125,5 +170,6 @@ void BM_RixZlibInflate60(benchmark::State& state) {
 
 BENCHMARK(BM_RixMemcpy800x600x3);
 BENCHMARK(BM_RixDecodeFrame800x600);
+BENCHMARK(BM_RixDecodeShuffledFrame800x600);
 BENCHMARK(BM_RixZlibInflate60)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RixLoadMovie60)->Unit(benchmark::kMillisecond);

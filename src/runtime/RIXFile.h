@@ -40,8 +40,6 @@ class TRIXFile {
  public:
   // Width and height above this are refused when loading.
   static constexpr uint32_t MaxSide = 32768;
-  // Bytes of data that follow each block code (0 for copy and unknown codes).
-  static int BlockDataSize(uint8_t code);
 
   TRIXFile();
   virtual ~TRIXFile() = default;
@@ -87,10 +85,5 @@ class TRIXFile {
 
  private:
   template <int Bpp>
-  bool DecodeBlocks(const TRImageInfo& dest, const TRImageInfo& ref, const uint8_t* src);
-  void PaletteFromLut();
-
-  // The palette of the last palette block as stored pixels: blue | green << 8
-  // | red << 16.
-  uint32_t lut_[16] = {};
+  const uint8_t* DecodeBlocks(const TRImageInfo& dest, const TRImageInfo& ref, const uint8_t* src);
 };

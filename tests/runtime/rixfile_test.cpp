@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <random>
 
 #include "platform/ZStream.h"
 #include "runtime/RIXFile.h"
@@ -205,22 +206,93 @@ TEST(RixBlocks, UnknownCodesReadNoDataAndKeepTheBlock) {
 }
 
 TEST(RixBlocks, ThirtyTwoBitPicturesKeepTheFourthByte) {
-  const Frame frame = {Raw([](int x, int y) { return Rgb{uint8_t(x), uint8_t(y), 1}; }), Fill({5, 6, 7}),
-                       Gradient({1, 1, 1}, {2, 2, 2}, {3, 3, 3}, {4, 4, 4}),
-                       Palette(0x31, {{100, 50, 25}}, [](int x, int) { return x; }), Copy(1), Copy(11)};
+  // 24-bit pictures take faster paths (palette blocks with SSSE3 where the
+  // processor has it); both depths must give the same colours.
+  Frame frame = {Raw([](int x, int y) { return Rgb{uint8_t(x), uint8_t(y), 1}; }), Fill({5, 6, 7}),
+                 Gradient({1, 1, 1}, {2, 2, 2}, {3, 3, 3}, {4, 4, 4}),
+                 Gradient({0, 128, 255}, {255, 0, 9}, {77, 200, 13}, {255, 255, 0}), Copy(1), Copy(11)};
+  for (int code = 0x30; code <= 0x3F; ++code) {
+    std::vector<Rgb> keys;
+    for (int k = 0; k <= ((code >> 2) & 3); ++k)
+      keys.push_back({uint8_t(40 + 60 * k), uint8_t(250 - 70 * k), uint8_t(13 * code)});
+    frame.push_back(Palette(uint8_t(code), keys, [code](int x, int y) { return (x * 3 + y * 5 + code) % 16; }));
+  }
+  const uint32_t w = uint32_t(frame.size() * 8);
   TRIXFile file;
-  Load(file, Build(48, 8, 30, {frame}));
-  Picture ref24 = Numbered(48, 8, 24);
-  Picture dest24(48, 8, 24);
+  Load(file, Build(w, 8, 30, {frame}));
+  Picture ref24 = Numbered(w, 8, 24);
+  Picture dest24(w, 8, 24);
   file.DecodeFrame(dest24.info, ref24.info, 0);
-  Picture ref = Numbered(48, 8, 32);
-  Picture dest(48, 8, 32, 0xA5);
+  Picture ref = Numbered(w, 8, 32);
+  Picture dest(w, 8, 32, 0xA5);
   file.DecodeFrame(dest.info, ref.info, 0);
   for (int y = 0; y < 8; ++y)
-    for (int x = 0; x < 48; ++x) {
+    for (int x = 0; x < int(w); ++x) {
       EXPECT_EQ(dest.At(x, y)[3], 0xA5) << x << "," << y;
       EXPECT_EQ(dest.Get(x, y), dest24.Get(x, y)) << x << "," << y;
     }
+}
+
+TEST(RixBlocks, PaletteBlocksAgreeAtBothDepths) {
+  // Random keys and indices for every palette code: the 24-bit path (which
+  // may work on whole planes) must give what the palette rules give.
+  std::mt19937 rng(5);
+  Frame frame;
+  for (int i = 0; i < 64 * 64; ++i) {
+    const uint8_t code = uint8_t(0x30 + rng() % 16);
+    std::vector<Rgb> keys;
+    for (int k = 0; k <= ((code >> 2) & 3); ++k) keys.push_back({uint8_t(rng()), uint8_t(rng()), uint8_t(rng())});
+    frame.push_back(Palette(code, keys, [&](int, int) { return int(rng() % 16); }));
+  }
+  TRIXFile file;
+  Load(file, Build(512, 512, 30, {frame}));
+  Picture dest24(512, 512, 24), dest32(512, 512, 32);
+  file.DecodeFrame(dest24.info, dest24.info, 0);
+  file.DecodeFrame(dest32.info, dest32.info, 0);
+  TRIXFile check;
+  for (int b = 0; b < 64 * 64; ++b) {
+    const Block& block = frame[b];
+    check.BuildPalette(block[0], block.data() + 1);
+    const int keys = ((block[0] >> 2) & 3) + 1;
+    for (int i = 0; i < 64; ++i) {
+      const int x = (b % 64) * 8 + i % 8, y = (b / 64) * 8 + i / 8;
+      const int index = (block[1 + 3 * keys + i / 2] >> (4 * (i % 2))) & 15;
+      const TRIXColor e = check.Palette[index];
+      ASSERT_EQ(dest24.Get(x, y), (Rgb{e.R, e.G, e.B})) << "block " << b << " code " << int(block[0]) << " pixel " << i;
+      ASSERT_EQ(dest32.Get(x, y), (Rgb{e.R, e.G, e.B})) << "block " << b << " pixel " << i;
+    }
+  }
+}
+
+TEST(RixBlocks, GradientBlocksFollowTheFormulaAtBothDepths) {
+  std::mt19937 rng(9);
+  Frame frame;
+  std::vector<std::array<Rgb, 4>> corners;
+  for (int i = 0; i < 32 * 32; ++i) {
+    std::array<Rgb, 4> c;
+    for (Rgb& k : c) k = {uint8_t(rng()), uint8_t(rng()), uint8_t(rng())};
+    if (i < 4) c.fill(Rgb{uint8_t(255 * (i & 1)), uint8_t(255 * (i >> 1)), 255});  // the extremes
+    corners.push_back(c);
+    frame.push_back(Gradient(c[0], c[1], c[2], c[3]));
+  }
+  TRIXFile file;
+  Load(file, Build(256, 256, 30, {frame}));
+  Picture dest24(256, 256, 24), dest32(256, 256, 32);
+  file.DecodeFrame(dest24.info, dest24.info, 0);
+  file.DecodeFrame(dest32.info, dest32.info, 0);
+  for (int b = 0; b < 32 * 32; ++b)
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 8; ++x) {
+        Rgb want;
+        for (int ch = 0; ch < 3; ++ch) {
+          const auto& c = corners[b];
+          want[ch] = uint8_t((c[0][ch] * (7 - x) * (7 - y) + c[1][ch] * x * (7 - y) + c[2][ch] * (7 - x) * y +
+                              c[3][ch] * x * y + 25) / 49);
+        }
+        const int px = (b % 32) * 8 + x, py = (b / 32) * 8 + y;
+        ASSERT_EQ(dest24.Get(px, py), want) << "block " << b << " at " << x << "," << y;
+        ASSERT_EQ(dest32.Get(px, py), want) << "block " << b << " at " << x << "," << y;
+      }
 }
 
 TEST(RixBlocks, RowsBottomUpAndRowPaddingUntouched) {
