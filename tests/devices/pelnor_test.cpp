@@ -292,12 +292,25 @@ TEST_F(PelnorTest, ReleasesThatLeaveReferencesAreReported) {
 }
 
 TEST_F(PelnorTest, DestructionFreesResourcesAndSaysGoodbye) {
+  // The font's object says when it is gone; its release callback must not
+  // run after that.
+  struct TFont : TPelnorResource {
+    bool* gone;
+    explicit TFont(bool* g) : gone(g) {}
+    ~TFont() override { *gone = true; }
+  };
   int released = 0, restored = 0;
+  bool fontGone = false, releasedAfterFree = false;
   size_t before = 0;
   {
     auto p = Make(kEverything);
     p->Loaded();
-    p->AddResource({7, "font", std::make_unique<TPelnorResource>(), [&] { ++released; }, [&] { ++restored; }});
+    p->AddResource({7, "font", std::make_unique<TFont>(&fontGone),
+                    [&] {
+                      ++released;
+                      releasedAfterFree |= fontGone;
+                    },
+                    [&] { ++restored; }});
     p->AddResource({8, "gone", std::make_unique<TPelnorResource>(), nullptr, nullptr});
     p->FreeResource(8);
     EXPECT_EQ(p->Resources().size(), 1u);
@@ -306,7 +319,11 @@ TEST_F(PelnorTest, DestructionFreesResourcesAndSaysGoodbye) {
     EXPECT_EQ(restored, 1);
     before = Log().size();
   }
-  EXPECT_EQ(released, 2);
+  // Freeing the object at destruction removes its entry: the device release
+  // that follows calls no callback of it.
+  EXPECT_TRUE(fontGone);
+  EXPECT_FALSE(releasedAfterFree);
+  EXPECT_EQ(released, 1);
   EXPECT_EQ(Tail(Log(), Log().size() - before),
             Lines({{0, ""},
                    {0, "■■■お別れの時がやってまいりました■■■"},

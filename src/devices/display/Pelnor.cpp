@@ -44,10 +44,11 @@ TPelnor::TPelnor(void* window, std::unique_ptr<TPelnorSystem> system)
 TPelnor::~TPelnor() {
   try {
     Open("■■■お別れの時がやってまいりました■■■");
-    for (auto& r : resources_) {
+    for (auto& r : resources_)
       PelnorDetailLog(Format("ID %d(%s) のPelnorリソースは、明示的に解放されていません", r.Id, r.Name.c_str()));
-      r.Object.reset();
-    }
+    // Freeing an object removes its entry, so the device release below calls
+    // none of their callbacks.
+    resources_.clear();
     PelnorDetailLog("Pelnorオブジェクトの解放に伴い、全ての関連オブジェクトを解放します");
     ReleaseDevice();
     if (direct3D_) {
