@@ -97,7 +97,6 @@ TEST_F(KesraWave, BadFilesAreReportedAndSilent) {
       {"empty.wav", {}, "は、WAVEファイルではありません"},
       {"nofmt.wav", Riff({Chunk("data", {1, 2, 3, 4})}), "には、fmtチャンクが有りません"},
       {"shortfmt.wav", shortFmt, "のfmtチャンクが不正です"},
-      {"tinyfmt.wav", Riff({Chunk("fmt ", {1, 0, 1, 0}), Chunk("data", {1, 2, 3, 4})}), "のfmtチャンクが不正です"},
       {"nodata.wav", Riff({fmt}), "には、dataチャンクが有りません"},
       {"databefore.wav", Riff({Chunk("data", {1, 2, 3, 4}), fmt}), "には、dataチャンクが有りません"},
   };
@@ -139,12 +138,31 @@ TEST_F(KesraWave, SizesClaimedBeyondTheFileAreCut) {
   EXPECT_EQ(wave->BufferSize(), samples.size());
 }
 
+// A "fmt " chunk read in full, however small its size field, is taken as it
+// is; the sound device then refuses the format.
 TEST_F(KesraWave, UnplayableFormatFailsBufferCreation) {
-  auto bytes = Riff({Chunk("fmt ", FmtBody(1, 8000, 24)), Chunk("data", std::vector<uint8_t>(30, 1))});
-  auto wave = TKesraWaveData::CreateFromFile(kesra.get(), File("24bit.wav", bytes));
-  EXPECT_EQ(wave->Buffer(), nullptr);
-  ASSERT_EQ(Log().size(), 1u);
-  EXPECT_EQ(Log()[0], "debug#00001 ... サウンドバッファの作成に失敗しました(Error Code(88780064))");
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> fmt;
+  };
+  const Case cases[] = {
+      {"24bit.wav", FmtBody(1, 8000, 24)},
+      {"nobits.wav", {1, 0, 1, 0, 0x40, 0x1F, 0, 0, 0x40, 0x1F, 0, 0, 1, 0}},  // 14 bytes: no bits per sample
+      {"tinyfmt.wav", {1, 0, 1, 0}},
+  };
+  int line = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto bytes = Riff({Chunk("fmt ", c.fmt), Chunk("data", std::vector<uint8_t>(30, 1))});
+    auto wave = TKesraWaveData::CreateFromFile(kesra.get(), File(c.name, bytes));
+    EXPECT_EQ(wave->Buffer(), nullptr);
+    EXPECT_EQ(wave->BufferSize(), 30u);
+    auto log = Log();
+    ASSERT_EQ(log.size(), static_cast<size_t>(++line));
+    char num[32];
+    std::snprintf(num, sizeof num, "debug#%.5d ... ", line);
+    EXPECT_EQ(log.back(), std::string(num) + "サウンドバッファの作成に失敗しました(Error Code(88780064))");
+  }
 }
 
 TEST_F(KesraWave, PcmFormatAndWriteWrapsAround) {

@@ -57,18 +57,23 @@ TWaveFile ReadWave(std::span<const uint8_t> b) {
     w.result = TWaveReadResult::NoFmt;
     return w;
   }
-  if (fmt->size < 16 || fmt->data + static_cast<uint64_t>(fmt->size) > n) {
+  if (fmt->data + static_cast<uint64_t>(fmt->size) > n) {
     w.result = TWaveReadResult::BadFmt;
     return w;
   }
+  // The record takes as many bytes as the chunk holds; fields past a short
+  // chunk stay 0, and the sound device refuses such a format.
+  uint8_t record[18] = {};
+  std::copy_n(b.begin() + static_cast<std::ptrdiff_t>(fmt->data), std::min<uint32_t>(fmt->size, 18), record);
+  const std::span<const uint8_t> r(record);
   TWaveFormatEx& f = w.format;
-  f.wFormatTag = Get16(b, fmt->data);
-  f.nChannels = Get16(b, fmt->data + 2);
-  f.nSamplesPerSec = Get32(b, fmt->data + 4);
-  f.nAvgBytesPerSec = Get32(b, fmt->data + 8);
-  f.nBlockAlign = Get16(b, fmt->data + 12);
-  f.wBitsPerSample = Get16(b, fmt->data + 14);
-  if (fmt->size >= 18) f.cbSize = Get16(b, fmt->data + 16);
+  f.wFormatTag = Get16(r, 0);
+  f.nChannels = Get16(r, 2);
+  f.nSamplesPerSec = Get32(r, 4);
+  f.nAvgBytesPerSec = Get32(r, 8);
+  f.nBlockAlign = Get16(r, 12);
+  f.wBitsPerSample = Get16(r, 14);
+  f.cbSize = Get16(r, 16);
   // WAVE_FORMAT_EXTENSIBLE whose sub-format is PCM: plain PCM.
   static constexpr uint8_t kPcmGuidTail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
                                                0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};

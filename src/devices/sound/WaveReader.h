@@ -1,7 +1,8 @@
 // RIFF WAVE reading: finds the "WAVE" form, its "fmt " chunk and, after it,
 // the "data" chunk. Sizes are checked against the bytes at hand: a chunk
 // that claims more than the file holds is cut to the file's end, a "fmt "
-// chunk must be readable in full. Pure; safe on any thread.
+// chunk must be readable in full (a chunk shorter than the record leaves the
+// missing fields 0). Pure; safe on any thread.
 #pragma once
 
 #include <cstddef>
@@ -14,7 +15,7 @@ enum class TWaveReadResult {
   Ok,
   NotWave,  // no RIFF chunk of form type "WAVE"
   NoFmt,    // no "fmt " chunk in it
-  BadFmt,   // the "fmt " chunk reads short or is smaller than a PCM record
+  BadFmt,   // the "fmt " chunk reads short (the file ends inside it)
   NoData,   // no "data" chunk after "fmt "
 };
 
