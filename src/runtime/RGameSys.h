@@ -82,7 +82,8 @@ class TRGameSys {
 
   // Appends a layer showing the named item at frame 0, visible and dirty,
   // and makes a load request for the item when it is not loaded. Ignored
-  // when 128 layers exist.
+  // when 128 layers exist. An error of that load, or of rewinding a movie
+  // without frames, reaches the caller and adds no layer.
   void AddLayer(const std::string& name, int32_t x, int32_t y, int32_t frames, bool fixed);
   // The layer at Index, or null outside 0 .. LayerCount() - 1.
   TRGameImage* GetLayer(int32_t index) const;

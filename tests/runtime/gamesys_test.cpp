@@ -541,3 +541,17 @@ TEST_F(GameSys, LayerOverAMovieWithoutFramesRaisesTheRewindErrorAndIsNotAdded) {
   EXPECT_EQ(hub.LayerCount(), 2);
   EXPECT_EQ(hub.GetLayer(1)->Name, "red");
 }
+
+TEST_F(GameSys, HiddenLayerRestoresFromItsOwnPositionIntoItsScrolledPlace) {
+  hub.AddLayer("bg", 0, 0, 1, true);
+  hub.AddLayer("blue", 8, 10, 1, false);
+  hub.OffsetY = -4;
+  Settle();
+  hub.GetLayer(1)->SetFrame(-1);
+  hub.Render();
+  EXPECT_EQ(hub.DirtyRect, (TRect{8, 6, 18, 16}));
+  // Layer 0's pixels under the layer's own rectangle, without the offset.
+  TGolden want(W, H, kSentinel);
+  want.Fill({8, 6, 18, 16}, [](int32_t x, int32_t y) { return Background(x, y + 4); });
+  EXPECT_EQ(want.Diff(Back()), "");
+}
