@@ -1,0 +1,89 @@
+// The generated sample game played through the main window: title, loading,
+// the slot machine that its script defines, games played with the keys, and
+// the play clock's end handing the machine back and writing its history.
+#include <cstdlib>
+#include <filesystem>
+
+#include "AppFixture.h"
+#include "slot/SlotSystem.h"
+
+namespace {
+
+class SampleGameTest : public AppTest {
+ protected:
+  // Copies the sample game of the build tree over the fixture's folder (the
+  // tests run in the build tree's tests folder).
+  bool CopySample() {
+    const char* bin = std::getenv("PIVANA_BINARY_DIR");
+    std::filesystem::path root = bin ? std::filesystem::path(bin) : std::filesystem::current_path().parent_path();
+    std::filesystem::path sample = root / "sample-game" / "data";
+    if (!std::filesystem::exists(sample / "script.txt")) return false;
+    std::filesystem::remove_all(folder_.Path("data"));
+    std::filesystem::copy(sample, folder_.Path("data"), std::filesystem::copy_options::recursive);
+    return true;
+  }
+  // Frames until Pred holds; false after Limit frames.
+  template <class Pred>
+  bool FramesUntil(Pred pred, int limit) {
+    for (int i = 0; i < limit; ++i) {
+      if (pred()) return true;
+      Frame();
+    }
+    return pred();
+  }
+  void Key(uint16_t key) {
+    TWindowEvent e;
+    e.Kind = TWindowEvent::TKind::KeyDown;
+    e.Key = key;
+    form_->HandleEvent(e);
+    e.Kind = TWindowEvent::TKind::KeyUp;
+    form_->HandleEvent(e);
+  }
+  void Click(int32_t x, int32_t y) {
+    TWindowEvent e;
+    e.Kind = TWindowEvent::TKind::MouseDown;
+    e.X = x;
+    e.Y = y;
+    form_->HandleEvent(e);
+    e.Kind = TWindowEvent::TKind::MouseUp;
+    form_->HandleEvent(e);
+  }
+};
+
+TEST_F(SampleGameTest, PlaysTheMachineFromTheTitleToTheEndOfTheClock) {
+  if (!CopySample()) GTEST_SKIP() << "no sample game in the build tree";
+  ASSERT_TRUE(Start());
+  EXPECT_EQ(form_->Window().ClientWidth(), 800);
+  // The title waits for the start button.
+  ASSERT_TRUE(FramesUntil([&] { return !form_->AdvSys()->Wait().Active || form_->AdvSys()->Wait().Duration < 0; }, 100));
+  for (int i = 0; i < 10; ++i) Frame();
+  Click(400, 430);
+  ASSERT_TRUE(FramesUntil([&] { return form_->vrkSlotSystem() != nullptr; }, 2000)) << "the slot scene starts its machine";
+  TvrkSlotSystem* slot = form_->vrkSlotSystem();
+  EXPECT_EQ(form_->Pacer.FrameStep, slot->Reel.FrameMs) << "set up with the reels' frame period";
+  uint32_t medals = slot->History.Medals + static_cast<uint32_t>(slot->Credit());
+  // Play: Enter bets and pulls, V B N stop the reels.
+  for (int game = 0; game < 8 && form_->vrkSlotSystem(); ++game) {
+    for (int step = 0; step < 4; ++step) {
+      Key(vk::Return);
+      for (int i = 0; i < 40; ++i) Frame();
+    }
+    for (uint16_t k : {uint16_t('V'), uint16_t('B'), uint16_t('N')}) {
+      Key(k);
+      for (int i = 0; i < 30; ++i) Frame();
+    }
+  }
+  ASSERT_NE(form_->vrkSlotSystem(), nullptr);
+  EXPECT_GT(slot->History.Games, 0) << "games were played";
+  EXPECT_NE(slot->History.Medals + static_cast<uint32_t>(slot->Credit()), medals) << "medals moved";
+  int32_t games = slot->History.Games;
+  EXPECT_TRUE(boxes_.Boxes().empty()) << (boxes_.Boxes().empty() ? "" : boxes_.Boxes()[0].text);
+  // The play clock's end: the machine is handed back at the next quiet moment.
+  Click(740, 40);
+  ASSERT_TRUE(FramesUntil([&] { return form_->vrkSlotSystem() == nullptr; }, 3000));
+  EXPECT_EQ(form_->Pacer.FrameStep, 33u);
+  TIniFile ini(folder_.Path("Config.dat"));
+  EXPECT_EQ(ini.ReadInteger("History", "GameCount", -1), games);
+}
+
+}  // namespace
