@@ -118,8 +118,9 @@ uint32_t TRAdvSys::ClickMapColor(int map, int32_t x, int32_t y) {
 bool TRAdvSys::DoClickPoint(const TFields& f) {
   auto slot = std::find_if(clickPoints_.begin(), clickPoints_.end(), [](const auto& p) { return !p.Active; });
   if (slot == clickPoints_.end()) return false;
-  const int32_t x = f.Int(1, -1);
-  const int32_t y = f.Int(2, -1);
+  // Only the line (field 3) is read in every case: a missing X or Y is -1.
+  const int32_t x = f.IntOr(1, -1);
+  const int32_t y = f.IntOr(2, -1);
   const int32_t map = f.Count() >= 5 && f[4] == "固定" ? 1 : 0;
   std::string layer;
   int32_t hover = -1;

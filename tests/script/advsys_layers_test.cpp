@@ -83,13 +83,23 @@ TEST_F(LayersTest, ClickPointsThatAddNothing) {
   adv.Execute("クリックポイント -1 3 NEG");
   adv.Execute("クリックポイント x 3 NAN");
   adv.Execute("クリックポイント 3 -5");  // stops before field 3 is needed
+  // A missing X or Y is -1 like a non-numeric one: nothing added, no error.
+  EXPECT_NO_THROW(adv.Execute("クリックポイント"));
+  EXPECT_NO_THROW(adv.Execute("クリックポイント 3"));
   EXPECT_FALSE(adv.ClickPoint(0).Active);
   for (int i = 0; i < TRAdvSys::kClickPointCount; ++i) adv.Execute("クリックポイント 1 1 P" + std::to_string(i));
   EXPECT_TRUE(adv.ClickPoint(127).Active);
   // All 128 active: the line does nothing, not even read its fields.
-  EXPECT_NO_THROW(adv.Execute("クリックポイント"));
+  EXPECT_NO_THROW(adv.Execute("クリックポイント 1 1"));
   adv.Execute("クリックポイント消去");
-  EXPECT_THROW(adv.Execute("クリックポイント"), EListError);
+  // The line is read in every case once a point is free and X, Y are set.
+  try {
+    adv.Execute("クリックポイント 1 1");
+    ADD_FAILURE() << "a point without its line raised nothing";
+  } catch (const EListError& e) {
+    EXPECT_EQ(e.Index(), 3);
+  }
+  EXPECT_FALSE(adv.ClickPoint(0).Active);
 }
 
 TEST_F(LayersTest, FixedMapWinsAndTheNormalMapFollowsTheScroll) {
