@@ -15,7 +15,7 @@ int RunProgram(TvrkSlotOptions options, uint64_t maxFrames) {
   TApplication app;
   app.SetTitle(TvrkSlot_00::kTitle);
   int code = 0;
-  app.Guard([&] {
+  bool ran = app.Guard([&] {
     TvrkSlot_00 form(app, std::move(options));
     bool started = form.FormCreate();
     TDebugForm debug;
@@ -35,5 +35,5 @@ int RunProgram(TvrkSlotOptions options, uint64_t maxFrames) {
     form.SetDebugForm(nullptr);
     form.FormDestroy();
   });
-  return code;
+  return ran ? code : 1;  // e.g. no video driver: the window could not be made
 }

@@ -1,4 +1,6 @@
 // The program entry: its folder, a whole run, and a failed start.
+#include <cstdlib>
+
 #include "AppFixture.h"
 #include "app/Program.h"
 #include "platform/Path.h"
@@ -47,6 +49,19 @@ TEST_F(AppTest, AFailedStartClosesTheProgram) {
   EXPECT_EQ(RunProgram(Options(), 0), 1) << "returns without running frames";
   EXPECT_EQ(boxes_.Boxes().size(), 1u);
   EXPECT_EQ(clock_.Now(), 5000u);
+}
+
+TEST_F(AppTest, NoWindowEndsTheProgramWithAnError) {
+  WriteScript(DefaultScript());
+  const char* old = std::getenv("SDL_VIDEODRIVER");
+  std::string saved = old ? old : "";
+  setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+  int code = RunProgram(Options(), 1);
+  if (old) setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
+  else unsetenv("SDL_VIDEODRIVER");
+  EXPECT_EQ(code, 1);
+  ASSERT_EQ(boxes_.Boxes().size(), 1u);
+  EXPECT_NE(boxes_.Boxes()[0].text.find("SDL"), std::string::npos) << boxes_.Boxes()[0].text;
 }
 
 }  // namespace
