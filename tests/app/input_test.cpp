@@ -201,11 +201,17 @@ TEST_F(AppTest, FullScreenSwitchKeepsTheWindowedPosition) {
   EXPECT_EQ(form_->Window().Left(), 70);
   EXPECT_EQ(form_->Window().Top(), 80);
   EXPECT_EQ(form_->Window().ClientWidth(), 800);
-  // Again from another place; closing in full screen writes the saved place.
+  // Again from another place: the return takes the place of the latest entry.
   form_->Window().SetLeft(90);
   form_->Window().SetTop(95);
   form_->ToggleFullScreen();
+  form_->ToggleFullScreen();
+  EXPECT_EQ(form_->Window().Left(), 90);
+  EXPECT_EQ(form_->Window().Top(), 95);
+  // Closing in full screen writes the place saved on entering it.
+  form_->ToggleFullScreen();
   ASSERT_FALSE(form_->Windowed());
+  form_->Window().SetLeft(0);
   Stop();
   TIniFile ini(folder_.Path("Config.dat"));
   EXPECT_EQ(ini.ReadInteger("Window", "X", -9), 90);
