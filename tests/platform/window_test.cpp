@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <stdexcept>
 #include <vector>
 
@@ -212,6 +213,22 @@ TEST(TextRenderer, FindsTheJapaneseFontAndDraws) {
   EXPECT_EQ(other, 0);
   font.DrawText(t, -100, -100, "アイウ", 0xFFFFFF);  // wholly outside: nothing, no fault
   font.DrawText(t, 35, 10, "アイウ", 0xFFFFFF);      // clipped at the corner
+}
+
+TEST(TextRenderer, TheFontCanBeChosenByTheEnvironment) {
+  std::string gothic = TTextRenderer::FindFontFile("IPAGothic");
+  ASSERT_NE(gothic, "");
+  struct {
+    std::string value;
+    bool ok;
+  } cases[] = {{gothic, true}, {"IPAGothic", true}, {"/nonexistent/font.ttf", false}};
+  for (const auto& c : cases) {
+    setenv("PIVANA_FONT", c.value.c_str(), 1);
+    TTextRenderer font(14);
+    EXPECT_EQ(font.Ok(), c.ok) << c.value;
+    EXPECT_EQ(font.TextWidth("ア") > 0, c.ok) << c.value;
+  }
+  unsetenv("PIVANA_FONT");
 }
 
 TEST(EditBox, EditingKeysWorkOnWholeCharacters) {
