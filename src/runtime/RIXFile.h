@@ -38,8 +38,9 @@ struct TRIXColor {
 
 class TRIXFile {
  public:
-  // Width and height above this are refused when loading.
-  static constexpr uint32_t MaxSide = 32768;
+  // Width and height above this are refused when loading: a movie's two
+  // pictures then stay below 400 MB.
+  static constexpr uint32_t MaxSide = 8192;
 
   TRIXFile();
   virtual ~TRIXFile() = default;

@@ -110,6 +110,10 @@ void TRIXMovie::Rewind() {
 
 void TRIXMovie::Expand() {
   if (FrameCount <= 0 || Expanded) return;
+  // Frames may share their block data, so a small file can name a huge
+  // expansion; it is refused before anything is allocated.
+  const int64_t frameBytes = ((int64_t(RoundUp8(Width)) * 3 + 3) & ~int64_t(3)) * RoundUp8(Height);
+  if (frameBytes * FrameCount > MaxExpandedBytes) RaiseInvalidRix("展開するにはRixイメージが大きすぎます");
   std::vector<std::unique_ptr<TRBitmap>> frames;
   frames.reserve(static_cast<size_t>(FrameCount));
   for (int32_t i = 0; i < FrameCount; ++i) {

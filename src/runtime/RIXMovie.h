@@ -54,8 +54,10 @@ class TRIXMovie {
   // Back to frame 0 (raises the index error for a movie without frames).
   virtual void Rewind();
   // Decodes every frame into a picture of its own and frees the block data.
-  // On an error the movie stays as it was.
+  // Refuses (EInvalidRix) when the pictures would take more than
+  // MaxExpandedBytes. On an error the movie stays as it was.
   virtual void Expand();
+  static constexpr int64_t MaxExpandedBytes = int64_t(4) << 30;
   // A failed load leaves the movie empty (unless expanded).
   virtual void LoadFromFile(const std::string& fileName);
   virtual void LoadFromStream(TStream& stream);

@@ -189,6 +189,21 @@ TEST(RixMovie, ExpandErrorLeavesTheMovieStreaming) {
   EXPECT_EQ(At(*movie.Current, 0, 0), kRed);
 }
 
+TEST(RixMovie, ExpansionBeyondTheLimitIsRefused) {
+  // 400 frames of 2048 x 2048 sharing one frame of copies: 5 GB expanded.
+  TRIXMovie movie;
+  TRIXFile& f = *movie.File;
+  Compose(f, 2048, 2048, 30, {Repeat(Copy(0), 256 * 256)});
+  f.FrameCount = 400;
+  f.FrameOffsets.assign(400, 0);
+  movie.InitPlayback();
+  EXPECT_THROW(movie.Expand(), EInvalidRix);
+  EXPECT_FALSE(movie.Expanded);
+  EXPECT_TRUE(movie.Frames.empty());
+  EXPECT_EQ(movie.FrameCount, 400);
+  EXPECT_TRUE(movie.Advance(40));  // still plays from the block data
+}
+
 TEST(RixMovie, TransparentKeyComesFromTheFirstFrameOfEachPicture) {
   // Frames 0 and 2 land in the same picture; frame 2's top-left is blue but
   // the picture keeps frame 0's magenta key.
