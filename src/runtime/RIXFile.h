@@ -11,7 +11,9 @@
 // reference picture (which may be the destination itself). Loading and
 // decoding check everything they read: a damaged file raises EInvalidRix (or
 // the zlib error EZDecompressionError) and never reads outside Data or writes
-// outside the destination. Used by one thread at a time.
+// outside the destination. 24-bit destinations take SIMD forms (SSE2, and
+// SSSE3 for palette blocks where the processor has it) that give the same
+// pixels as the 32-bit path. Used by one thread at a time.
 #pragma once
 
 #include <array>
