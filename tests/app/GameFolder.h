@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,8 @@
 class TGameFolder {
  public:
   explicit TGameFolder(const std::string& name) {
-    dir_ = std::filesystem::temp_directory_path() / ("pivana_app_" + name);
+    // The process id keeps runs of the suite side by side apart.
+    dir_ = std::filesystem::temp_directory_path() / ("pivana_app_" + name + "_" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_ / "data" / "pic");
   }
