@@ -460,22 +460,22 @@ TEST(SlotMachine, BigBonusEndsWhenItsGamesRunOut) {
 
 TEST(SlotMachine, LeverSoundsAndEffectsByMode) {
   // BB games: silent unless the lottery won the JAC-in.
-  {
+  struct BBCase {
+    int32_t hand;
+    const char* sound;
+  };
+  for (const BBCase c : {BBCase{-1, nullptr}, BBCase{kBBBell, nullptr}, BBCase{kJacIn, "レバー音JI"}}) {
     TMachine rig;
     rig.R().Mode = kModeBig;
-    rig.R().Hands[kBBBell].Lottery.fill(1 << 30);
+    for (int h : {kBBBell, kJacIn}) rig.R().Hands[h].Lottery.fill(h == c.hand ? 1 : 1 << 30);
     rig.ReadyToPull();
-    ASSERT_TRUE(rig.M().PullLever());
     const size_t before = rig.stage.played.size();
-    if (rig.R().LotteryHand == kJacIn)
-      EXPECT_EQ(rig.Played("レバー音JI", 0), 1);
-    else
-      EXPECT_EQ(rig.stage.played.size(), before);
-    rig.R().Hands[kJacIn].Lottery.fill(1);
-    rig.ReadyToPull();
     ASSERT_TRUE(rig.M().PullLever());
-    EXPECT_EQ(rig.R().LotteryHand, kJacIn);
-    EXPECT_GE(rig.Played("レバー音JI", 0), 1);
+    ASSERT_EQ(rig.R().LotteryHand, c.hand);
+    EXPECT_EQ(rig.stage.played.size() - before, c.sound ? 1u : 0u) << c.hand;
+    if (c.sound) {
+      EXPECT_EQ(rig.Played(c.sound, 0), 1);
+    }
   }
   // A bonus omen at a countdown of 20: every stop plays its omen sound.
   {

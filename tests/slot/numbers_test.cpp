@@ -115,6 +115,7 @@ TEST(SlotNumbers, RedrawOfDirtyDisplays) {
   bare.Lines({"リール速度,1000"});
   bare.Step();
   EXPECT_EQ(bare.stage.badCalls, 0);
+  for (const TFakeLayer& l : bare.stage.layers) EXPECT_EQ(l.dirty, 0) << l.item;
 }
 
 TEST(SlotNumbers, DataCounterBars) {
