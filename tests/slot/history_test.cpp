@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <map>
 
+#include <unistd.h>
+
 #include "platform/IniFile.h"
 
 #include "slot/SlotHistory.h"
@@ -154,7 +156,9 @@ TEST(SlotHistory, KeysMoveOneDayOlderAtEveryRun) {
 }
 
 TEST(SlotHistory, RoundTripThroughTheConfigurationFile) {
-  const std::filesystem::path path = std::filesystem::temp_directory_path() / "slot_history_test_Config.dat";
+  // One file per process: other builds may run this test at the same time.
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() / ("slot_history_test_" + std::to_string(::getpid()) + "_Config.dat");
   std::filesystem::remove(path);
   TvrkSlotHistory h;
   h.Intervals.fill(-1);

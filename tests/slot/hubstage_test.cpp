@@ -3,6 +3,8 @@
 
 #include <filesystem>
 
+#include <unistd.h>
+
 #include "devices/sound/Kesra.h"
 #include "devices/sound/KesraDevice.h"
 #include "platform/Encoding.h"
@@ -48,8 +50,9 @@ struct THubRig {
   std::vector<std::string> errors;
 
   THubRig() {
-    dir = fs::temp_directory_path() / ("slot_hub_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                       "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    // One folder per process: other builds may run these tests at the same time.
+    dir = fs::temp_directory_path() / ("slot_hub_" + std::to_string(::getpid()) + "_" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(dir);
     WriteBmp(dir / "strip.bmp", 32, 12, [](int x, int y) { return (y / 6) * 16 + x / 8; });
     WriteBmp(dir / "reel.bmp", 8, 100, [](int, int) { return 200; });
