@@ -6,6 +6,7 @@
 #include <mutex>
 #include <thread>
 
+#include "DeviceLog.h"
 #include "WaveBytes.h"
 #include "devices/sound/Kesra.h"
 #include "devices/sound/KesraWave.h"
@@ -18,14 +19,11 @@ using namespace wavetest;
 
 namespace {
 
-class KesraWave : public ::testing::Test {
+class KesraWave : public TDeviceFolderTest {
  protected:
+  KesraWave() : TDeviceFolderTest("kesra_wave_") {}
   void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("kesra_wave_" + std::to_string(::getpid()) + "_" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    TDeviceFolderTest::SetUp();
     auto d = std::make_unique<TKesraFakeDevice>(true, 8000);
     dev = d.get();
     kesra = std::make_unique<TKesra>(nullptr, std::move(d));
@@ -35,26 +33,14 @@ class KesraWave : public ::testing::Test {
   }
   void TearDown() override {
     kesra.reset();
-    fs::remove_all(dir);
+    TDeviceFolderTest::TearDown();
   }
   std::string File(const std::string& name, const std::vector<uint8_t>& bytes) {
     std::string p = (dir / name).string();
     WriteWholeFileAtomic(p, bytes.data(), bytes.size());
     return p;
   }
-  std::vector<std::string> Log() {
-    std::ifstream in(dir / "Kesra_DebugLog.txt", std::ios::binary);
-    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::vector<std::string> lines;
-    for (size_t p = 0; p < all.size();) {
-      size_t e = all.find("\r\n", p);
-      if (e == std::string::npos) break;
-      lines.push_back(Cp932ToUtf8(all.substr(p, e - p)));
-      p = e + 2;
-    }
-    return lines;
-  }
-  fs::path dir;
+  std::vector<std::string> Log() { return ReadDeviceLog(dir / "Kesra_DebugLog.txt"); }
   TKesraFakeDevice* dev = nullptr;
   std::unique_ptr<TKesra> kesra;
 };

@@ -9,21 +9,16 @@
 
 #include "devices/display/Pelnor.h"
 #include "devices/display/PelnorFake.h"
+#include "DeviceLog.h"
 #include "platform/Encoding.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class PelnorTest : public ::testing::Test {
+class PelnorTest : public TDeviceFolderTest {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("pelnor_" + std::to_string(::getpid()) + "_" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
+  PelnorTest() : TDeviceFolderTest("pelnor_") {}
 
   std::unique_ptr<TPelnor> Make(TPNDebugOption opts) {
     auto p = std::make_unique<TPelnor>(&window, std::make_unique<TPelnorFakeSystem>(state));
@@ -31,18 +26,7 @@ class PelnorTest : public ::testing::Test {
     p->SetLogFolder(dir.string());
     return p;
   }
-  std::vector<std::string> Log() {
-    std::ifstream in(dir / "Pelnor_DebugLog.txt", std::ios::binary);
-    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::vector<std::string> lines;
-    for (size_t p = 0; p < all.size();) {
-      size_t e = all.find("\r\n", p);
-      if (e == std::string::npos) break;
-      lines.push_back(Cp932ToUtf8(all.substr(p, e - p)));
-      p = e + 2;
-    }
-    return lines;
-  }
+  std::vector<std::string> Log() { return ReadDeviceLog(dir / "Pelnor_DebugLog.txt"); }
   // Expected lines from (level, text) pairs, numbered from First.
   static std::vector<std::string> Lines(std::initializer_list<std::pair<int, const char*>> items, int first = 1) {
     std::vector<std::string> out;
@@ -57,7 +41,6 @@ class PelnorTest : public ::testing::Test {
     return std::vector<std::string>(v.end() - static_cast<std::ptrdiff_t>(std::min(n, v.size())), v.end());
   }
 
-  fs::path dir;
   int window = 0;  // stands for the owner window
   TPelnorFakeState state;
 };

@@ -6,21 +6,16 @@
 #include "devices/input/Vindral.h"
 #include "devices/input/VindralFFX.h"
 #include "devices/input/VindralFake.h"
+#include "DeviceLog.h"
 #include "platform/Encoding.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class VindralTest : public ::testing::Test {
+class VindralTest : public TDeviceFolderTest {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("vindral_" + std::to_string(::getpid()) + "_" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
+  VindralTest() : TDeviceFolderTest("vindral_") {}
   // As the main window sets it up: empty options, no automatic start, background.
   std::unique_ptr<TVindral> Make(TVindralDebugOption opts = {}) {
     auto v = std::make_unique<TVindral>(&window, std::make_unique<TVindralFakeSystem>(state));
@@ -31,24 +26,12 @@ class VindralTest : public ::testing::Test {
     v->Loaded();
     return v;
   }
-  std::vector<std::string> Log() {
-    std::ifstream in(dir / "vindral.debug", std::ios::binary);
-    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::vector<std::string> lines;
-    for (size_t p = 0; p < all.size();) {
-      size_t e = all.find("\r\n", p);
-      if (e == std::string::npos) break;
-      lines.push_back(Cp932ToUtf8(all.substr(p, e - p)));
-      p = e + 2;
-    }
-    return lines;
-  }
+  std::vector<std::string> Log() { return ReadDeviceLog(dir / "vindral.debug"); }
   const TVindralFakeState::TDeviceLog* Device(const std::string& name) {
     for (auto it = state.devices.rbegin(); it != state.devices.rend(); ++it)
       if (it->name == name) return &*it;
     return nullptr;
   }
-  fs::path dir;
   int window = 0;
   TVindralFakeState state;
 };

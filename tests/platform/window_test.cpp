@@ -154,7 +154,9 @@ TEST(Window, CursorsWithoutDriverSupportStayTheArrow) {
   cursor.Rates = {1};
   w.SetCustomCursor(cursor);
   // The dummy driver makes no cursors; whatever the driver, the kinds switch without failing.
-  if (SDL_GetCurrentVideoDriver() && std::string(SDL_GetCurrentVideoDriver()) == "dummy") EXPECT_FALSE(w.HasCustomCursor());
+  if (SDL_GetCurrentVideoDriver() && std::string(SDL_GetCurrentVideoDriver()) == "dummy") {
+    EXPECT_FALSE(w.HasCustomCursor());
+  }
   w.SetCursorKind(TCursorKind::Custom1);
   w.AnimateCursor(1000);
   EXPECT_EQ(w.CursorKind(), TCursorKind::Custom1);

@@ -108,8 +108,9 @@ TRun Play(int setting, uint32_t seed) {
   EXPECT_TRUE(run.byClock || run.byMedals);
   // What the box and credit hold at the end: every medal bet or paid is accounted for.
   const int64_t openBet = reel.State == kStateReady && lastAligned != kKindReplay ? reel.Bet : 0;
-  if (m.Numbers[kNumCredit].Pending == 0)
+  if (m.Numbers[kNumCredit].Pending == 0) {
     EXPECT_EQ(static_cast<int64_t>(m.History.Medals) + m.Credit() + openBet, 500 + run.paid - run.bet);
+  }
   EXPECT_GT(run.balanced, run.games / 2);
   return run;
 }

@@ -1,17 +1,10 @@
 #include "AniWriter.h"
 
+#include "LittleEndian.h"
+
 #include <cstring>
 
 namespace {
-void Put16(std::vector<uint8_t>& b, uint32_t v) {
-  b.push_back(static_cast<uint8_t>(v));
-  b.push_back(static_cast<uint8_t>(v >> 8));
-}
-void Put32(std::vector<uint8_t>& b, uint32_t v) {
-  Put16(b, v & 0xFFFF);
-  Put16(b, v >> 16);
-}
-void PutTag(std::vector<uint8_t>& b, const char* tag) { b.insert(b.end(), tag, tag + 4); }
 
 std::vector<uint8_t> CurBytes(const TCursorFrame& f) {
   std::vector<uint8_t> img;
