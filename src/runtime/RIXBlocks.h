@@ -225,9 +225,11 @@ inline void Gradient(uint8_t* block, int32_t pitch, const uint8_t* k) {
   }
 }
 
+// A place displaced below 0 goes back to its own place, which is then held
+// to the file's last column or row like any other.
 inline int32_t Clamp(int32_t at, int32_t d, uint32_t limit) {
   int32_t s = at + d;
-  if (s < 0) return at;
+  if (s < 0) s = at;
   if (static_cast<uint32_t>(s) >= limit) s = static_cast<int32_t>(limit) - 1;
   return s < 0 ? at : s;  // a file of width or height 0 copies in place
 }

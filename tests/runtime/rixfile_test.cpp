@@ -181,6 +181,25 @@ TEST(RixBlocks, CopyClampsAtTheFileEdges) {
   }
 }
 
+TEST(RixBlocks, CopyOfAOnePixelFileClampsTheUndisplacedPlaceToo) {
+  // A column or row put back to its own place when displaced below 0 is
+  // then held to the file's last one like any other: in a 1 x 1 file every
+  // pixel of every copy takes the reference's pixel (0, 0).
+  const std::vector<int> codes = {11, 12, 7, 0};  // dx -2, dy -2, (-1, -1), none
+  std::vector<Frame> frames;
+  for (int n : codes) frames.push_back({Copy(n)});
+  TRIXFile file;
+  Load(file, Build(1, 1, 30, frames));
+  const Picture ref = Numbered(8, 8);
+  for (size_t f = 0; f < codes.size(); ++f) {
+    Picture dest(8, 8, 24, 0x33);
+    file.DecodeFrame(dest.info, ref.info, static_cast<int32_t>(f));
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 8; ++x)
+        ASSERT_EQ(dest.Get(x, y), ref.Get(0, 0)) << "n " << codes[f] << " at " << x << "," << y;
+  }
+}
+
 TEST(RixBlocks, CopyFromTheDestinationReadsBackWhatTheBlockWrote) {
   // Second block copies with dx -1 from the picture itself: pixel 8 takes
   // column 7, and every later pixel takes what its left neighbour just got.
