@@ -72,6 +72,33 @@ TEST(SlotMachine, SetupShowsTheFirstPicture) {
   EXPECT_EQ(rig.M().WorkBitmap->Info.BitCount, 24u);
 }
 
+TEST(SlotMachine, SetupShowsTheHistory) {
+  TSlotRig rig;
+  TvrkSlotHistory& h = rig.M().History;
+  h.Intervals.fill(-1);
+  h.SetInterval(0, 17);
+  h.SetInterval(1, 100);
+  h.Games = 9;
+  h.Money = 3;
+  for (int d = 0; d < 3; ++d) {
+    h.SetBigCount(d, static_cast<uint16_t>(d + 1));
+    h.SetRegCount(d, static_cast<uint16_t>(d + 4));
+  }
+  rig.M().Numbers[kNumPayout].Value = 5;
+  rig.StartStandard();
+  const std::pair<int, int32_t> shown[] = {
+      {kNumGames, 9},          {kNumMoney, 30},           {kNumMedals, 500},         {kNumDcGames, 17},
+      {kNumDcTodayBig, 1},     {kNumDcTodayReg, 4},       {kNumDcYesterdayBig, 2},   {kNumDcYesterdayReg, 5},
+      {kNumDcDayBeforeBig, 3}, {kNumDcDayBeforeReg, 6},   {kNumDcAverage, 100},      {kNumPayout, 0},
+  };
+  for (const auto& [display, value] : shown) {
+    EXPECT_EQ(rig.M().Numbers[display].Value, value) << display;
+    if (display != kNumPayout) {
+      EXPECT_TRUE(rig.M().Numbers[display].Dirty) << display;
+    }
+  }
+}
+
 TEST(SlotMachine, PlayClock) {
   TMachine rig;
   rig.Step();
@@ -458,6 +485,72 @@ TEST(SlotMachine, BigBonusEndsWhenItsGamesRunOut) {
   EXPECT_TRUE(rig.Logged("高確終了"));
 }
 
+TEST(SlotMachine, EndOfABonusPutsOutItsLampsAndStopsChannelThree) {
+  TMachine rig;
+  rig.M().History.Intervals.fill(-1);
+  rig.M().History.SetInterval(0, 40);
+  rig.M().History.SetInterval(1, 100);
+  rig.Judge(kKindRegular, kRB, 15);
+  EXPECT_TRUE(rig.M().Images[kImgDeco2].Animating);
+  EXPECT_TRUE(rig.M().Images[kImgGirl6].Animating);
+  // The average display follows the history after every judge.
+  EXPECT_EQ(rig.M().Numbers[kNumDcAverage].Value, 100);
+  rig.stage.Layer("spr_基本情報文字").frame = 3;
+  rig.stage.status[3] = 5;
+  rig.M().Numbers[kNumDcGames].Dirty = false;
+  for (int win = 0; win < 8; ++win) rig.Judge(kKindSmall, kJac, 15);
+  EXPECT_EQ(rig.R().Mode, kModeNormal);
+  EXPECT_EQ(rig.stage.status[3], 0);
+  EXPECT_FALSE(rig.M().Images[kImgDeco2].Animating);
+  EXPECT_EQ(rig.Frame("電飾2"), -1);
+  EXPECT_FALSE(rig.M().Images[kImgGirl6].Animating);
+  EXPECT_EQ(rig.Frame("ガール演出6"), -1);
+  EXPECT_EQ(rig.Frame("基本情報文字"), 0);
+  EXPECT_TRUE(rig.M().Numbers[kNumDcGames].Dirty);
+  rig.M().History.SetInterval(2, 300);
+  rig.Judge(-1, -1, 0);
+  EXPECT_EQ(rig.M().Numbers[kNumDcAverage].Value, 200);
+}
+
+TEST(SlotMachine, MaxBetRefusalsAndTheMaxLamp) {
+  struct Case {
+    const char* what;
+    std::function<void(TMachine&)> spoil;
+  };
+  const Case cases[] = {
+      {"wait", [](TMachine& r) { r.M().Wait = 1; }},
+      {"fanfare", [](TMachine& r) { r.stage.status[2] = 1; }},
+      {"target in", [](TMachine& r) { r.M().BetTarget = 3; }},
+      {"jac target in", [](TMachine& r) { r.R().Mode = kModeJac, r.M().BetTarget = 1; }},
+      {"spinning", [](TMachine& r) { r.R().State = kStateSpinning; }},
+  };
+  for (const Case& c : cases) {
+    TMachine rig;
+    rig.SetCredit(10);
+    c.spoil(rig);
+    EXPECT_FALSE(rig.M().MaxBet()) << c.what;
+    EXPECT_EQ(rig.Frame("ＭＡＸ"), 2) << c.what;
+    EXPECT_NE(rig.M().Wait, 4) << c.what;
+  }
+  // Looping music does not hold it; the lamp shows while more can be bet.
+  TMachine rig;
+  rig.SetCredit(2);
+  rig.stage.status[2] = 5;
+  ASSERT_TRUE(rig.M().Press(kButtonMaxBet));
+  rig.M().Release();
+  EXPECT_EQ(rig.Frame("ＭＡＸ"), 0);
+  rig.Step(12);
+  EXPECT_EQ(rig.R().Bet, 2);
+  EXPECT_EQ(rig.Frame("ＭＡＸ"), 0);  // a bet of 2 can still grow
+  rig.SetCredit(10);
+  rig.M().Wait = 0;
+  rig.R().State = kStateStopped;
+  ASSERT_TRUE(rig.M().MaxBet());
+  rig.Step(13);
+  EXPECT_EQ(rig.R().Bet, 3);
+  EXPECT_EQ(rig.Frame("ＭＡＸ"), -1);  // full: the lamp goes out when the bet is complete
+}
+
 TEST(SlotMachine, LeverSoundsAndEffectsByMode) {
   // BB games: silent unless the lottery won the JAC-in.
   struct BBCase {
@@ -731,6 +824,61 @@ TEST(SlotMachine, FrameStepLamps) {
   EXPECT_EQ(deco1.frame, -1);
   EXPECT_FALSE(rig.M().Images[kImgDeco1].Animating);
   EXPECT_EQ(rig.Frame("基本情報文字"), 0);
+}
+
+TEST(SlotMachine, LampAnimationEnds) {
+  auto movies = [](TMachine& r) {
+    for (const char* role : {"メダル投入", "電飾1", "ガール演出6"}) r.stage.Layer(std::string("spr_") + role).movieFrames = 3;
+  };
+  TMachine rig;
+  movies(rig);
+  // The insert lamp loops while the reels stand and ends at its last frame once they spin.
+  rig.M().Numbers[kNumCredit].Value = 49;
+  ASSERT_TRUE(rig.M().CoinIn());
+  rig.M().Numbers[kNumCredit].Pending = 0;
+  rig.stage.Layer("spr_メダル投入").movieFrame = 2;
+  rig.Step();
+  EXPECT_TRUE(rig.M().Images[kImgCoinIn].Animating);
+  EXPECT_EQ(rig.Frame("メダル投入"), 0);
+  rig.R().State = kStateSpinning;
+  rig.R().PrevState = kStateSpinning;
+  rig.R().Spinning = {true, true, true};
+  rig.Step();
+  EXPECT_FALSE(rig.M().Images[kImgCoinIn].Animating);
+  EXPECT_EQ(rig.Frame("メダル投入"), -1);
+  // The end of the first decoration lamp in normal play clears the medals won; the girl of a bonus loops on.
+  TMachine won;
+  movies(won);
+  won.SetCredit(10);
+  won.Judge(kKindSmall, kBell, 8);
+  won.M().Images[kImgGirl6].Animating = true;
+  won.stage.Layer("spr_ガール演出6").frame = 0;
+  won.Step(40);
+  EXPECT_EQ(won.M().Numbers[kNumWon].Value, 8);
+  won.stage.Layer("spr_基本情報文字").frame = 2;
+  won.stage.Layer("spr_電飾1").movieFrame = 2;
+  won.stage.Layer("spr_ガール演出6").movieFrame = 2;
+  won.Step();
+  EXPECT_EQ(won.M().Numbers[kNumWon].Value, 0);
+  EXPECT_EQ(won.Frame("基本情報文字"), 0);
+  EXPECT_EQ(won.Frame("電飾1"), -1);
+  EXPECT_TRUE(won.M().Images[kImgGirl6].Animating);
+  EXPECT_EQ(won.Frame("ガール演出6"), 0);
+}
+
+TEST(SlotMachine, InformationPanelArrow) {
+  struct Case {
+    int32_t text, arrowBefore, arrow;
+  };
+  for (const Case c : {Case{1, 7, 2}, Case{2, 7, 1}, Case{4, 7, 1}, Case{5, 7, 7}, Case{0, 7, 0}}) {
+    TMachine rig;
+    rig.stage.Layer("spr_基本情報文字").frame = c.text;
+    rig.stage.Layer("spr_基本情報矢印").frame = c.arrowBefore;
+    rig.stage.Layer("spr_基本情報電飾").frame = -1;
+    rig.Step();
+    EXPECT_EQ(rig.Frame("基本情報矢印"), c.arrow) << c.text;
+    EXPECT_EQ(rig.Frame("基本情報電飾"), c.text == 0 ? 1 : 0) << c.text;
+  }
 }
 
 TEST(SlotMachine, ReelGlowOverTheTurningReels) {
