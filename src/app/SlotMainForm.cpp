@@ -243,7 +243,14 @@ void TvrkSlot_00::DoFrame() {
   // 6. Game-over hand-off.
   if (slotSystem_ && slotSystem_->GameOver) {
     // The ranking client keeps the result here once it exists.
-    StopSlotSystem();
+    try {
+      StopSlotSystem();
+    } catch (...) {
+      // The machine is gone even when its history could not be written: the
+      // script must not wait for it forever. The error still reaches the box.
+      advSys_->Wait().Clear();
+      throw;
+    }
     advSys_->Wait().Clear();
   }
   // 7. Quiz overlay: its place.

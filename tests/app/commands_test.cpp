@@ -1,4 +1,5 @@
 // Application commands, routing, registers and named values.
+#include <filesystem>
 #include <set>
 
 #include "AppFixture.h"
@@ -152,6 +153,22 @@ TEST_F(AppTest, GameOverHandsOffStopsTheMachineAndEndsTheWait) {
   EXPECT_FALSE(form_->AdvSys()->Wait().Active);
   Frame();
   EXPECT_EQ(Value("Reg2"), 1) << "the script went on past its wait";
+}
+
+TEST_F(AppTest, GameOverEndsTheWaitEvenWhenTheHistoryCannotBeWritten) {
+  std::filesystem::create_directories(folder_.Path("Config.dat"));  // a folder: every write fails
+  ASSERT_TRUE(Start());
+  Frame();
+  Line("スロットシステム起動");
+  ASSERT_NE(form_->vrkSlotSystem(), nullptr);
+  Frame();
+  ASSERT_EQ(boxes_.Boxes().size(), 1u) << "the failed write is shown";
+  EXPECT_EQ(form_->vrkSlotSystem(), nullptr);
+  EXPECT_EQ(form_->Pacer.FrameStep, 33u);
+  EXPECT_FALSE(form_->AdvSys()->Wait().Active) << "the script is not left waiting for a machine that is gone";
+  Frame();
+  EXPECT_EQ(Value("Reg2"), 1);
+  EXPECT_EQ(boxes_.Boxes().size(), 1u);
 }
 
 }  // namespace
