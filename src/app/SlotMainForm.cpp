@@ -21,6 +21,13 @@ namespace {
 constexpr uint32_t kEditColor = 0x262853;
 constexpr uint32_t kEditFontColor = 0xFFFF00;
 constexpr int32_t kEditFontHeight = 14;
+
+// A [System] path is appended to the program folder; a leading separator
+// does not make it absolute.
+std::string InProgramFolder(const std::string& appDir, const std::string& value) {
+  size_t skip = value.find_first_not_of("\\/");
+  return NativePath(appDir, skip == std::string::npos ? std::string() : value.substr(skip));
+}
 }  // namespace
 
 uint32_t TvrkSlot_00::MemoryBudgetFor(uint32_t physical) {
@@ -138,8 +145,8 @@ void TvrkSlot_00::ReadConfigAndLoad() {
   if (s.WindowX >= 0 && s.WindowX < window_->ScreenWidth() - 600) window_->SetLeft(s.WindowX);
   if (s.WindowY >= 0 && s.WindowY < window_->ScreenHeight() - 400) window_->SetTop(s.WindowY);
   ReadListPaths(ini, s);
-  dataList_->LoadFromFile(NativePath(AppDir, s.DataList));
-  advSys_->LoadScript(NativePath(AppDir, s.Script));
+  dataList_->LoadFromFile(InProgramFolder(AppDir, s.DataList));
+  advSys_->LoadScript(InProgramFolder(AppDir, s.Script));
   ReadPlayerSettings(ini, s);
   QuizPerfect = s.QuizPerfect;
   MovieQuality = s.MovieQuality;

@@ -86,6 +86,16 @@ TEST_F(AppTest, ListPathsComeFromTheSystemSection) {
   EXPECT_EQ(form_->Window().ClientWidth(), 640);
 }
 
+TEST_F(AppTest, ListPathsAreAppendedToTheProgramFolder) {
+  // A leading separator does not make a path absolute: the value is appended.
+  folder_.WriteText("other/list.txt", {"画像,背景,..\\data\\pic\\short.bmp"});
+  folder_.WriteText("other/s.txt", {"画面サイズ,640,480", "Reg5,<-,9", "待機,-1"});
+  WriteConfig({"[System]", "DataList=\\other\\list.txt", "Script=/other/s.txt"});
+  ASSERT_TRUE(Start()) << (boxes_.Boxes().empty() ? "" : boxes_.Boxes()[0].text);
+  EXPECT_EQ(form_->DataList()->Count(), 1);
+  EXPECT_EQ(Value("Reg5"), 9);
+}
+
 TEST_F(AppTest, ViewerSettingsSurviveTheRunUnclamped) {
   WriteConfig({"[Movie]", "Quality=7", "SE=9", "BG=-2", "Voice=4", "[Vibration]", "Enable=0", "Type=9"});
   ASSERT_TRUE(Start());
