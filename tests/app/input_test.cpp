@@ -2,6 +2,7 @@
 // full-screen switch.
 #include "AppFixture.h"
 #include "devices/display/Pelnor.h"
+#include "runtime/RGameSys.h"
 #include "slot/SlotSystem.h"
 
 namespace {
@@ -107,11 +108,30 @@ TEST_F(AppTest, KeysWithAMachine) {
   EXPECT_EQ(form_->GameSys()->OffsetY, -24) << "the wheel moves 16 with a machine";
   form_->HandleEvent(Ev(K::KeyDown, vk::Return));
   EXPECT_EQ(Value("Reg1"), 0) << "Enter goes to the machine, not to the click points";
-  for (uint16_t k : {uint16_t(vk::Space), uint16_t('V'), uint16_t('B'), uint16_t('N'), uint16_t(vk::F4),
-                     uint16_t(vk::F12)}) {
-    form_->HandleEvent(Ev(K::KeyDown, k));
-    form_->HandleEvent(Ev(K::KeyUp, k));
-  }
+  // Space with no credit on stopped reels is the one-click play: medals come in.
+  TvrkSlotSystem& machine = *form_->vrkSlotSystem();
+  machine.Numbers[vrkslot::kNumCredit].Pending = 0;
+  machine.Wait = 0;
+  form_->HandleEvent(Ev(K::KeyDown, vk::Space));
+  form_->HandleEvent(Ev(K::KeyUp, vk::Space));
+  EXPECT_GT(machine.Numbers[vrkslot::kNumCredit].Pending, 0) << "Space inserted medals";
+  EXPECT_EQ(machine.HeldAction, -1) << "the key release let the button go";
+  // F4 and F12 switch between the payout table and the data counter.
+  Line("レイヤー追加,短い背景,0,0,1");
+  Line("レイヤー追加,マップ,0,0,1");
+  Line("スロット画像,配役表,短い背景");
+  Line("スロット画像,データカウンタ,マップ");
+  TRGameImage* table = form_->GameSys()->GetLayer(form_->GameSys()->IndexOfLayer("短い背景"));
+  TRGameImage* counter = form_->GameSys()->GetLayer(form_->GameSys()->IndexOfLayer("マップ"));
+  ASSERT_TRUE(table && counter);
+  table->SetFrame(-1);
+  form_->HandleEvent(Ev(K::KeyDown, vk::F4));
+  EXPECT_EQ(table->Frame, 0);
+  EXPECT_EQ(counter->Frame, -1);
+  form_->HandleEvent(Ev(K::KeyUp, vk::F4));
+  form_->HandleEvent(Ev(K::KeyDown, vk::F12));
+  EXPECT_EQ(table->Frame, -1);
+  EXPECT_EQ(counter->Frame, 0);
   form_->HandleEvent(Ev(K::KeyDown, vk::F5));
   EXPECT_FALSE(form_->Windowed());
 }
