@@ -207,7 +207,7 @@ TEST(SlotDefinition, ReelSpeed) {
   struct Case {
     int ms, frameMs, framesPerStep;
   };
-  for (const Case c : {Case{1000, 24, 2}, Case{1008, 16, 3}, Case{100, 16, 2}, Case{2000, 32, 3}, Case{0, 16, 2}}) {
+  for (const Case c : {Case{1000, 24, 2}, Case{1008, 16, 3}, Case{100, 16, 2}, Case{2000, 32, 3}, Case{1031, 17, 3}, Case{0, 16, 2}}) {
     TSlotRig rig;
     rig.M().Command("リール速度," + std::to_string(c.ms));
     EXPECT_EQ(rig.R().FrameMs, c.frameMs) << c.ms;
@@ -220,11 +220,12 @@ TEST(SlotDefinition, RateAndSpecialTables) {
   EXPECT_EQ(rig.M().Rates[kRateHighProbEnd][0], 4);
   EXPECT_EQ(rig.M().Rates[kRateHighProbOmen][5], 320);
   EXPECT_EQ(rig.M().Rates[kRateReplayRun][3], 24);
-  rig.Lines({"Ｂ前兆ストップ演出率,1,2,3,4,5,6", "特別ゲーム,258,3", "特別ゲーム開始率,65537,2,3,4,5,6",
+  rig.Lines({"Ｂ前兆ストップ演出率,1,2,3,4,5,6", "特別ゲーム,258,3", "特別ゲーム開始率,65537,258,3,4,5,6",
              "特別ゲーム中断率,7,8,9,10,11,12", "特動,何でも"});
   EXPECT_EQ(rig.M().Rates[kRateBonusOmen][5], 6);
   EXPECT_EQ(rig.M().SpecialGame[0], 2);
   EXPECT_EQ(rig.M().SpecialStartRates[0], 1);
+  EXPECT_EQ(rig.M().SpecialStartRates[1], 258);
   EXPECT_EQ(rig.M().SpecialStopRates[5], 12);
   EXPECT_TRUE(rig.errors.empty());
 }

@@ -115,24 +115,38 @@ TEST(SlotJudge, WhatLinesUpCountsWonOrNot) {
 TEST(SlotJudge, ReachOfABonusOnTheStoppedReels) {
   const std::string big = "役,通常,ＢＢ,15,BB,100,100,100,100,100,100,赤7,赤7,赤7";
   const std::string bigTwo = "役,通常,ＢＢ,15,BB,100,100,100,100,100,100,赤7,赤7,赤7,赤7,*,赤7";
+  const std::string bigOfBB = "役,ＢＢ,ＢＢ,15,BB,100,100,100,100,100,100,赤7,赤7,赤7";
+  const std::string bell = "役,通常,ベル,8,子,8,8,8,8,8,8,赤7,赤7,赤7";
   struct Case {
     std::string hand;
     int mode;
+    int leftRow, rightRow;  // rows of the 赤7 on the stopped left and right reels
     int reaches;
   };
-  for (const Case& c : {Case{big, kModeNormal, 1}, Case{big, kModeBig, 0}, Case{bigTwo, kModeNormal, 2}}) {
+  const Case cases[] = {
+      {big, kModeNormal, 0, 0, 1},     {big, kModeBig, 0, 0, 0},      {bigOfBB, kModeBig, 0, 0, 0},
+      {bigOfBB, kModeNormal, 0, 0, 0}, {bigTwo, kModeNormal, 0, 0, 2}, {bell, kModeNormal, 0, 0, 0},
+      {big, kModeNormal, 0, 2, 1},  // line 3
+      {big, kModeNormal, 2, 0, 1},  // line 4
+      {big, kModeNormal, 0, 1, 0},
+  };
+  for (const Case& c : cases) {
     TJudge rig({c.hand});
     rig.R().Mode = static_cast<uint8_t>(c.mode);
-    for (int r : {0, 2}) rig.R().Strip[r][1] = 0;  // 赤7 on the top rows at position 0
-    rig.R().Strip[2][2] = 0;
+    rig.R().Strip[0][1 + c.leftRow] = 0;  // at position 0
+    rig.R().Strip[2][1 + c.rightRow] = 0;
     rig.Spin(0, 10, 1);
     rig.Stopped(0);
-    rig.R().Slip[2] = 1;  // stops at its next step, showing position 0
+    rig.R().Slip[2] = 1;  // stops at its next step, at position 0
     for (int i = 0; i < 2; ++i) rig.R().Update();
     ASSERT_FALSE(rig.R().Spinning[2]);
     ASSERT_EQ(rig.R().Pos[2], 0);
-    EXPECT_EQ(rig.reaches, c.reaches) << c.hand << " mode " << c.mode;
+    EXPECT_EQ(rig.reaches, c.reaches) << c.hand << " mode " << c.mode << " rows " << c.leftRow << c.rightRow;
     EXPECT_EQ(rig.Logged("リーチ!!!"), c.reaches > 0);
+    // Only the step in which a reel stops checks for a reach.
+    for (int i = 0; i < 6; ++i) rig.R().Update();
+    ASSERT_TRUE(rig.R().Spinning[1]);
+    EXPECT_EQ(rig.reaches, c.reaches) << c.hand;
   }
 }
 

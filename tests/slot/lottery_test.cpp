@@ -168,6 +168,37 @@ TEST(SlotLottery, SmallDrawFollowsTheGenerator) {
   }
 }
 
+TEST(SlotLottery, SmallRateAsDrawnAndTheGlowOfEachLever) {
+  // The rate drawn: halved above 4 in the high-probability mode, at least 1; the log
+  // names the rate as defined. A lever that wins nothing leaves the glow off.
+  struct Case {
+    int p;
+    bool high;
+    int n;
+  };
+  for (const Case c : {Case{4, true, 4}, Case{5, true, 2}, Case{9, true, 4}, Case{9, false, 9}, Case{0, false, 1},
+                       Case{-3, true, 1}}) {
+    const std::string p = std::to_string(c.p);
+    TLottery rig({"役,通常,ベル,8,子," + p + "," + p + "," + p + "," + p + "," + p + "," + p + ",ベル,ベル,ベル"}, 4321);
+    rig.R().HighProb = c.high;
+    TRandom reference(4321);
+    int wins = 0, misses = 0;
+    for (int i = 0; i < 40; ++i) {
+      const bool won = reference.Next(c.n) == 0;
+      const bool flash = won && reference.Next(10) < (c.high ? 8 : 3);
+      rig.log.clear();
+      rig.Lever();
+      ASSERT_EQ(rig.H("ベル").Won, won) << c.p << " " << i;
+      ASSERT_EQ(rig.R().Flash, flash) << c.p << " " << i;
+      if (won) EXPECT_TRUE(rig.Logged(c.high ? "　当選 ベル 高確率モード!" : "　当選 ベル 確率 1/" + p)) << c.p;
+      wins += won;
+      misses += !won;
+    }
+    EXPECT_GT(wins, 0) << c.p;
+    if (c.n > 1) EXPECT_GT(misses, 0) << c.p;
+  }
+}
+
 TEST(SlotLottery, BacklightsAndStart) {
   TLottery rig({});
   rig.R().Mode = kModeJac;

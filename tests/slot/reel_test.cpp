@@ -78,6 +78,10 @@ TEST(SlotReel, CellOffsetsCentreTheCells) {
   EXPECT_EQ(rig.R().StepOffset, (std::array<int32_t, 3>{-52, -22, 8}));
   rig.Lines({"リール速度,2000", "リール位置,left,left,left"});
   EXPECT_EQ(rig.R().StepOffset, (std::array<int32_t, 3>{-52, -32, -12}));
+  // An odd cell height: half of it is taken before the five cells.
+  rig.stage.AddItem("odd", 4 * 8, 7 * 6);
+  rig.Lines({"リール画像,odd," + Join(kSymbols), "リール速度,1000", "リール位置,left,left,left"});
+  EXPECT_EQ(rig.R().StepOffset, (std::array<int32_t, 3>{83, 86, 89}));
 }
 
 // Blue of the strip picture's cell for symbol S in column C.
@@ -137,6 +141,28 @@ TEST(SlotReel, DrawsCellsWithBacklightsAndBlinkingWinRows) {
   for (size_t i = 1; i < phases.size(); ++i) changes += phases[i] != phases[i - 1];
   EXPECT_GE(changes, 2);
   EXPECT_LE(changes, 3);
+  // Turning (State 1) and betting (State 0) the lit rows never blink; a reel in its
+  // first sub-step is drawn CellH div FramesPerStep lower.
+  r.State = kStateSpinning;
+  r.PrevState = kStateSpinning;
+  r.Spinning = {true, true, true};
+  r.StartDelay = {0, 5, 5};
+  r.SubStep = {0, 0, 0};
+  r.FrameCount = 0;
+  r.Update();
+  ASSERT_EQ(r.SubStep[0], 1);
+  ASSERT_FALSE(r.BlinkPhase);
+  const int d1 = r.StepOffset[1];
+  ASSERT_EQ(d1, d + 3);
+  EXPECT_EQ(pic.At(2, 2 * 6 + d1)[0], CellBlue(2, 0));
+  EXPECT_EQ(pic.At(2, 2 * 6 + d1 - 1)[0], CellBlue(r.Strip[0][1], 0));
+  r.State = kStateReady;
+  r.Spinning = {false, false, false};
+  r.SubStep = {0, 0, 0};
+  r.FrameCount = 0;
+  r.Update();
+  ASSERT_FALSE(r.BlinkPhase);
+  EXPECT_EQ(cellBlue(2), CellBlue(2, 0));
 }
 
 TEST(SlotReel, ReplayReturnsToBettingSixteenStepsAfterTheJudge) {
@@ -152,8 +178,10 @@ TEST(SlotReel, ReplayReturnsToBettingSixteenStepsAfterTheJudge) {
     ASSERT_EQ(r.AlignedKind, kind);
     for (int i = 0; i < 2 * 16 - 1; ++i) r.Update();
     EXPECT_EQ(r.State, kStateStopped);
+    EXPECT_EQ(r.FrameCount, 2 * 16 - 1);
     r.Update();
     EXPECT_EQ(r.State, kind == kKindReplay ? kStateReady : kStateStopped) << kind;
+    EXPECT_EQ(r.FrameCount, 0) << kind;  // zeroed whatever lined up
   }
 }
 

@@ -192,6 +192,72 @@ TEST(SlotStop, CentreReelWatchesAnUnwonPatternAhead) {
   EXPECT_TRUE(rig.Logged("　止める"));
 }
 
+TEST(SlotStop, AnyProbesSeeOnlyTheCurrentModeAndItsLines) {
+  struct Case {
+    int mode;
+    std::string hand;
+    std::string left;  // pressed at 10 with 5 slips
+    int steps;
+  };
+  const std::string jacCherry = "役,ＪＧ,Ｊチェリー,2,子,30,30,30,30,30,30,チェリー,*,*";
+  const Case cases[] = {
+      // An un-won cherry of another mode is no reason to slide.
+      {kModeNormal, "役,ＢＢ,Ｂチェリー,2,子,30,30,30,30,30,30,チェリー,*,*", With({{10, 'C'}}), 1},
+      {kModeNormal, kCherry, With({{10, 'C'}}), 4},  // top, centre, bottom row, then off
+      // JAC games probe the centre row only: a cherry on the top row stays.
+      {kModeJac, jacCherry, With({{10, 'C'}}), 1},
+      {kModeJac, jacCherry, With({{11, 'C'}}), 2},
+  };
+  for (const Case& c : cases) {
+    TReelRig rig(c.left, kPlain, kPlain, {c.hand});
+    rig.R().Mode = static_cast<uint8_t>(c.mode);
+    rig.Spin(10, 10, 10);
+    EXPECT_EQ(rig.PressAndRun(0), c.steps) << c.hand << " " << c.left;
+  }
+}
+
+TEST(SlotStop, SecondReelNeedsARealSymbolOfItsOwn) {
+  // A won cherry (cherry, any, any) with the left cherry on the centre row: the
+  // centre reel's symbol of the pattern is any, so it is no reason to stop there.
+  TReelRig rig(With({{2, 'C'}}), kPlain, kPlain, {kCherry});
+  rig.Win("チェリー");
+  rig.Spin(0, 10, 10);
+  rig.Stopped(0);
+  EXPECT_EQ(rig.PressAndRun(1), 2);
+  EXPECT_TRUE(rig.Logged("　　当選の絵柄がないので流す"));
+  EXPECT_TRUE(rig.Logged("　　当選の絵柄ではないが止める"));
+  EXPECT_FALSE(rig.Logged("　　当選のチェリーで止める"));
+}
+
+TEST(SlotStop, LastReelCountsAWonPatternOnceOnAnyNumberOfLines) {
+  // Bells on the top and centre rows of the stopped reels; at position 9 the right
+  // reel lines the won bell up on lines 0 and 1 at once: one match, so it stops.
+  const std::string stopped = With({{1, 'L'}, {2, 'L'}});
+  TReelRig rig(stopped, stopped, With({{10, 'L'}, {11, 'L'}}), {kBell});
+  rig.Win("ベル");
+  rig.Spin(0, 0, 10);
+  rig.Stopped(0);
+  rig.Stopped(1);
+  EXPECT_EQ(rig.PressAndRun(2), 1);
+  EXPECT_TRUE(rig.Logged("　　当選のベルで止める"));
+  EXPECT_EQ(rig.R().AlignedHand, 0);
+}
+
+TEST(SlotStop, LastLeftReelStopsBeforeAnUnwonLineWhateverItsSlips) {
+  // Centre and right show a bell on the centre row; one step further the left reel
+  // would line up the un-won bell. Something else is won, so without the look ahead
+  // it would slide on.
+  TReelRig rig(With({{10, 'L'}}), With({{2, 'L'}}), With({{2, 'L'}}),
+               {kBell, "役,通常,ブドウ,4,子,1,1,1,1,1,1,BAR,BAR,BAR"});
+  rig.Win("ブドウ");
+  rig.Spin(10, 0, 0);
+  rig.Stopped(1);
+  rig.Stopped(2);
+  EXPECT_EQ(rig.PressAndRun(0), 1);
+  EXPECT_TRUE(rig.Logged("　　1滑ると抽選漏れのベルが揃うのでストップ"));
+  EXPECT_EQ(rig.R().AlignedHand, -1);
+}
+
 TEST(SlotStop, PushStopAndAddSlip) {
   TReelRig rig(kPlain, kPlain, kPlain, {});
   EXPECT_FALSE(rig.R().PushStop(0));  // not spinning
