@@ -121,11 +121,11 @@ TImage Cabinet() {
   img.GradientRect(0, 0, 800, 600, kDarkRed, {40, 0, 10});
   img.FillRect(100, 56, 600, 68, {20, 20, 30});  // display panel well
   img.FrameRect(100, 56, 600, 68, kGold, 3);
-  img.FillRect(206, 136, 348, 268, {10, 10, 10});  // reel window
-  img.FrameRect(206, 136, 348, 268, kGold, 4);
+  img.FillRect(226, 136, 348, 268, {10, 10, 10});  // reel window
+  img.FrameRect(226, 136, 348, 268, kGold, 4);
   CentredText(img, 400, 16, "PIVANA", kGold, 4);
   // Stop buttons, MAX BET, coin slot, pay out.
-  for (int i = 0; i < 3; ++i) ButtonFace(img, 230 + i * 110, 440, 80, 40, {90, 40, 40}, "STOP");
+  for (int i = 0; i < 3; ++i) ButtonFace(img, 250 + i * 110, 440, 80, 40, {90, 40, 40}, "STOP");
   ButtonFace(img, 120, 440, 80, 40, {80, 60, 20}, "MAX");
   img.FillRect(120, 500, 64, 56, {30, 30, 30});
   DrawPixelText(img, 126, 540, "COIN", kWhite, 1);
@@ -141,13 +141,13 @@ TImage Cabinet() {
 TImage CabinetMap() {
   TImage img(800, 600, kBlack);
   img.FillRect(650, 290, 60, 120, {255, 0, 0});      // lever
-  img.FillRect(230, 440, 80, 40, {0, 255, 0});       // stop left
-  img.FillRect(340, 440, 80, 40, {0, 0, 255});       // stop centre
-  img.FillRect(450, 440, 80, 40, {255, 255, 0});     // stop right
+  img.FillRect(250, 440, 80, 40, {0, 255, 0});       // stop left
+  img.FillRect(360, 440, 80, 40, {0, 0, 255});       // stop centre
+  img.FillRect(470, 440, 80, 40, {255, 255, 0});     // stop right
   img.FillRect(120, 440, 80, 40, {255, 0, 255});     // max bet
   img.FillRect(120, 500, 60, 60, {0, 255, 255});     // coin in
   img.FillRect(240, 500, 60, 56, {128, 0, 0});       // coin out
-  img.FillRect(10, 300, 60, 30, {0, 128, 0});        // display switch
+  img.FillRect(10, 322, 60, 30, {0, 128, 0});        // display switch
   img.FillRect(600, 540, 60, 40, {0, 0, 128});       // one click
   img.FillRect(660, 540, 60, 40, {128, 128, 0});     // buy
   img.FillRect(720, 540, 60, 40, {128, 0, 128});     // sell
@@ -186,13 +186,14 @@ TImage Panel(int w, int h, const std::vector<std::pair<int, std::string>>& label
 }
 
 TImage DataCounter() {
-  TImage img(220, 64, {20, 18, 20});
+  // Eleven columns of bars reach x = 209.
+  TImage img(210, 64, {20, 18, 20});
   DrawPixelText(img, 9, 4, "DATA COUNTER", {200, 200, 200}, 1);
   return img;
 }
 
 TImage PayTable() {
-  TImage img(220, 64, {10, 30, 60});
+  TImage img(210, 64, {10, 30, 60});
   DrawPixelText(img, 8, 4, "BB 777 15  RB 77BAR 15", kWhite, 1);
   DrawPixelText(img, 8, 20, "BELL 8  GRAPE 4", kWhite, 1);
   DrawPixelText(img, 8, 36, "CHERRY 2  REPLAY", kWhite, 1);

@@ -209,8 +209,9 @@ void WriteGame(const fs::path& root) {
                                     {8 | 104 << 16, "WIN"}}),
               TPack::Packed);
   out.Picture("DC表示", "pic\\dcpanel.bmp",
-              art::Panel(220, 76, {{8 | 10 << 16, "NOW"}, {8 | 34 << 16, "DAY0"}, {8 | 58 << 16, "DAY1"},
-                                   {124 | 10 << 16, "GAMES"}, {124 | 58 << 16, "AV"}}),
+              art::Panel(210, 100, {{8 | 10 << 16, "GAMES"}, {124 | 10 << 16, "AV"}, {8 | 34 << 16, "DAY0"},
+                                    {8 | 58 << 16, "DAY1"},
+                                    {8 | 82 << 16, "DAY2"}, {88 | 34 << 16, "B"}, {128 | 34 << 16, "R"}}),
               TPack::Plain);
   out.Picture("データカウンタ", "pic\\datacounter.bmp", art::DataCounter(), TPack::Plain);
   out.Picture("配役表", "pic\\paytable.bmp", art::PayTable(), TPack::Plain);
