@@ -34,9 +34,20 @@ bool MapAxis(int64_t dL, int64_t dR, int64_t dLimit, int64_t sL, int64_t sR, int
   int64_t last = std::min<int64_t>(dw, dLimit - dL);
   out.S.clear();
   out.Identity = dw == sw;
+  if (out.Identity) {
+    // Unscaled: the source run sL + i, clipped to both pictures at once.
+    first = std::max<int64_t>(first, -sL);
+    last = std::min<int64_t>(last, sLimit - sL);
+    if (last <= first) return false;
+    out.D0 = static_cast<int32_t>(dL + first);
+    out.S.resize(static_cast<size_t>(last - first));
+    int32_t* s = out.S.data();
+    for (int64_t i = first; i < last; ++i) *s++ = static_cast<int32_t>(sL + i);
+    return true;
+  }
+  if (last > first) out.S.reserve(static_cast<size_t>(last - first));
   for (int64_t i = first; i < last; ++i) {
-    // Unscaled, the centre rule gives sL + i: spare the wide division.
-    int64_t s = out.Identity ? sL + i : sL + static_cast<int64_t>(static_cast<__int128>(2 * i + 1) * sw / (2 * dw));
+    int64_t s = sL + static_cast<int64_t>(static_cast<__int128>(2 * i + 1) * sw / (2 * dw));
     if (s < 0) continue;
     if (s >= sLimit) break;
     if (out.S.empty()) out.D0 = static_cast<int32_t>(dL + i);
