@@ -118,9 +118,19 @@ TEST(SlotDefinition, MalformedAndShortLinesReportAndKeepWhatCameBefore) {
     EXPECT_EQ(rig.M().LastError, c.error);
   }
   TSlotRig rig;
+  rig.stage.AddItem("strip2", kCellW * 4, kCellH * 2);
   rig.Lines({"ビッグボーナス,300,x", "高確モード終了率,1,2,3,x,5,6", "リール画像,strip," + Join(kSymbols),
-             "リール配列,右,赤7,BAR", "数字,2,font1,4,y"});
-  EXPECT_EQ(rig.errors.size(), 4u);
+             "リール配列,右,赤7,BAR", "数字,2,font1,4,y", "ジャックゲーム,12,x", "特別ゲーム中断率,1,2,x,4,5,6",
+             "数字位置,クレジット,5,y,1,panel,2", "リール画像,strip2"});
+  EXPECT_EQ(rig.errors.size(), 8u);
+  EXPECT_EQ(rig.M().JacGames, 12);
+  EXPECT_EQ(rig.M().JacWins, 0);
+  EXPECT_EQ(rig.M().SpecialStopRates[1], 2);
+  EXPECT_EQ(rig.M().SpecialStopRates[2], 0);
+  EXPECT_EQ(rig.M().Numbers[kNumCredit].X, 5);
+  EXPECT_EQ(rig.M().Numbers[kNumCredit].Sprite, -1);
+  EXPECT_EQ(rig.R().StripImage, rig.stage.IndexOfItem("strip2"));
+  EXPECT_EQ(rig.R().SymbolCount, kSymbols.size());
   EXPECT_EQ(rig.M().BigGames, 300 & 0xFF);
   EXPECT_EQ(rig.M().JacIns, 0);
   EXPECT_EQ(rig.M().Rates[kRateHighProbEnd][2], 3);

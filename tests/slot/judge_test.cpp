@@ -42,7 +42,9 @@ TEST(SlotJudge, DiagonalLinesLightTheirRows) {
   EXPECT_EQ(rig.R().Payout, 8);
   EXPECT_TRUE(rig.Lit(0, 0) && rig.Lit(1, 1) && rig.Lit(2, 2));
   EXPECT_FALSE(rig.Lit(0, 1) || rig.Lit(0, 2) || rig.Lit(2, 0));
+  EXPECT_TRUE(rig.Logged("　全リール停止 揃い判定開始"));
   EXPECT_TRUE(rig.Logged("　　ベル 揃い！ ライン3"));
+  EXPECT_TRUE(rig.Logged("　　　判定終了"));
   rig.Show("GGL", "GLG", "LGG");
   EXPECT_EQ(rig.R().AlignedLine, 4);
   EXPECT_TRUE(rig.Lit(0, 2) && rig.Lit(1, 1) && rig.Lit(2, 0));

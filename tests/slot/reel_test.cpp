@@ -141,6 +141,18 @@ TEST(SlotReel, DrawsCellsWithBacklightsAndBlinkingWinRows) {
   for (size_t i = 1; i < phases.size(); ++i) changes += phases[i] != phases[i - 1];
   EXPECT_GE(changes, 2);
   EXPECT_LE(changes, 3);
+  // With a backlight off the blink adds LampA's column: LampB off blinks between 2
+  // and 3, LampA off stays in column 1.
+  for (bool lampA : {true, false}) {
+    r.LampA[0][2] = lampA;
+    r.LampB[0][2] = !lampA;
+    for (int i = 0; i < 12; ++i) {
+      r.Update();
+      EXPECT_EQ(cellBlue(2), CellBlue(2, lampA ? (r.BlinkPhase ? 2 : 3) : 1)) << lampA << " " << i;
+    }
+  }
+  r.LampA[0].fill(true);
+  r.LampB[0].fill(true);
   // Turning (State 1) and betting (State 0) the lit rows never blink; a reel in its
   // first sub-step is drawn CellH div FramesPerStep lower.
   r.State = kStateSpinning;
