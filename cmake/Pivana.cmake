@@ -4,7 +4,8 @@
 set(PIVANA_WARNINGS -Wall -Wextra)
 if(PIVANA_FUZZ)
   # Instrument every library for coverage, so libFuzzer sees into them.
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+                      -fsanitize-coverage-ignorelist=${CMAKE_SOURCE_DIR}/fuzz/coverage-ignore.txt)
   add_link_options(-fsanitize=address,undefined)
 elseif(PIVANA_SANITIZE)
   set(PIVANA_SAN_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
