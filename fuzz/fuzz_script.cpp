@@ -9,12 +9,14 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/MessageBox.h"
 #include "runtime/RBitmap.h"
 #include "runtime/RGameSys.h"
 #include "runtime/RMDataList.h"
 #include "script/RAdvSys.h"
+#include "../tests/runtime/rix_builder.h"
 
 namespace {
 
@@ -23,6 +25,45 @@ constexpr int kFrames = 16;
 void WriteFile(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+  WriteFile(path, std::string(bytes.begin(), bytes.end()));
+}
+
+void Put(std::string& s, uint32_t v, int bytes) {
+  for (int i = 0; i < bytes; ++i) s += static_cast<char>(v >> (8 * i));
+}
+
+// Eight-bit mono PCM in a RIFF file, or after the raw header of a ".rwd".
+std::string Wave(bool riff) {
+  const std::string samples(64, '\x80');
+  std::string s;
+  if (riff) {
+    s = "RIFF";
+    Put(s, 36 + static_cast<uint32_t>(samples.size()), 4);
+    s += "WAVEfmt ";
+    Put(s, 16, 4);
+  }
+  Put(s, 1, 2);
+  Put(s, 1, 2);
+  Put(s, 11025, 4);
+  Put(s, 11025, 4);
+  Put(s, 1, 2);
+  Put(s, 8, 2);
+  if (riff) s += "data";
+  Put(s, static_cast<uint32_t>(samples.size()), 4);
+  return s + samples;
+}
+
+// A 24 x 16 movie of three frames: fills, a gradient and copies.
+std::vector<uint8_t> Movie() {
+  using namespace rixtest;
+  const Frame first = {Fill({200, 0, 0}), Fill({0, 200, 0}), Fill({0, 0, 200}),
+                       Gradient({0, 0, 0}, {255, 0, 0}, {0, 255, 0}, {0, 0, 255}), Fill({9, 9, 9}), Copy(0)};
+  const Frame second = {Copy(0), Copy(0), Fill({1, 2, 3}), Copy(1), Copy(2), Copy(0)};
+  const Frame third(6, Copy(0));
+  return Build(24, 16, 10, {first, second, third});
 }
 
 void WritePicture(const std::string& path, int32_t w, int32_t h, uint32_t seed) {
@@ -53,8 +94,11 @@ const std::string& GameFolder() {
     WritePicture(dir + "map.bmp", 64, 48, 0x123456);
     WritePicture(dir + "btn.bmp", 16, 32, 0x654321);
     // Names in ASCII so that mutations find them.
+    WriteFile(dir + "se.wav", Wave(true));
+    WriteFile(dir + "raw.rwd", Wave(false));
+    WriteFile(dir + "mv.rix", Movie());
     WriteFile(dir + "list.txt",
-              "Pic,bg,bg.bmp\nPic,map,map.bmp\nPic,btn,btn.bmp\nWav,se,se.wav\nMov,mv,mv.rix\n");
+              "Pic,bg,bg.bmp\nPic,map,map.bmp\nPic,btn,btn.bmp\nWav,se,se.wav\nWav,raw,raw.rwd\nMov,mv,mv.rix\n");
     WriteFile(dir + "sub.txt", "@sub\nReg0 <- 1\n");
     return dir;
   }()};
