@@ -118,6 +118,10 @@ TWindow::TWindow(const std::string& caption, int32_t clientWidth, int32_t client
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     throw Exception("SDL window: " + why);
   }
+  // The first surface may make SDL recreate the window (to present through a
+  // renderer), which puts it back where it was created; made now, it leaves
+  // later moves (the saved position) in place.
+  SDL_GetWindowSurface(impl_->window);
   SDL_StopTextInput();
   impl_->hand = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
 }
