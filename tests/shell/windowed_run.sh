@@ -1,0 +1,137 @@
+#!/usr/bin/env bash
+# The real program in a real window: starts on the sample game under Xvfb
+# where Config.dat puts it, shows the title, reacts to a click on the start
+# point, turns the reels for the Enter key, returns to the title through the
+# end-of-game point, and ends with exit code 0 and Config.dat written after
+# Escape and a Yes.
+#   windowed_run.sh BUILD_DIR SOURCE_DIR
+set -euo pipefail
+build=$1
+program=$build/pivana
+game_src=$build/sample-game
+if [ ! -x "$program" ] || [ ! -f "$game_src/data/datalist.txt" ]; then
+  echo "program or sample game not built" >&2
+  exit 1
+fi
+for tool in Xvfb xdotool xwininfo import convert compare; do
+  command -v "$tool" >/dev/null || { echo "missing $tool" >&2; exit 1; }
+done
+
+work=$(mktemp -d)
+cleanup() {
+  [ -n "${game_pid:-}" ] && kill "$game_pid" 2>/dev/null || true
+  [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+cp -r "$game_src" "$work/game"
+# The window at the origin of the 800x600 screen, so that all of it is on screen.
+printf '[Window]\r\nX=0\r\nY=0\r\n' >"$work/game/Config.dat"
+
+# A free display number.
+display=""
+for n in $(seq 90 140); do
+  if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display=":$n"; break; fi
+done
+[ -n "$display" ] || { echo "no free display" >&2; exit 1; }
+Xvfb "$display" -screen 0 800x600x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+export DISPLAY=$display
+for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+
+unset SDL_VIDEODRIVER
+export SDL_AUDIODRIVER=dummy
+# In a sanitized build: the system libraries behind a real X11 window (D-Bus,
+# the GL driver SDL presents through) keep allocations at exit, which the
+# leak check would count against the program; the in-process tests check
+# the program's own memory.
+export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
+"$program" "$work/game" >"$work/game.log" 2>&1 &
+game_pid=$!
+
+# Found by its class: xdotool matches names in the C locale, where the
+# Japanese title does not match.
+window=""
+for _ in $(seq 100); do
+  window=$(xdotool search --onlyvisible --class pivana 2>/dev/null | head -n1 || true)
+  [ -n "$window" ] && break
+  sleep 0.1
+done
+[ -n "$window" ] || { echo "no window"; cat "$work/game.log"; exit 1; }
+
+shot() { import -window root "$work/$1.png"; }
+colours() { convert "$work/$1.png" -format %k info:; }
+differs() { local d; d=$(compare -metric AE "$work/$1.png" "$work/$2.png" null: 2>&1 || true); echo "${d%% *}"; }
+# Pixels that differ inside a rectangle (W x H + X + Y).
+differs_in() {
+  convert "$work/$1.png" -crop "$3" +repage "$work/$1.crop.png"
+  convert "$work/$2.png" -crop "$3" +repage "$work/$2.crop.png"
+  differs "$1.crop" "$2.crop"
+}
+
+sleep 2
+eval "$(xdotool getwindowgeometry --shell "$window")"
+[ "$X" -eq 0 ] && [ "$Y" -eq 0 ] && [ "$WIDTH" -eq 800 ] && [ "$HEIGHT" -eq 600 ] ||
+  { echo "window at $X,$Y size ${WIDTH}x$HEIGHT, not 800x600 where Config.dat put it"; exit 1; }
+shot title
+n=$(colours title)
+echo "title: $n colours"
+[ "$n" -gt 50 ] || { echo "the title screen looks blank"; exit 1; }
+
+click() { xdotool mousemove $((X + $1)) $((Y + $2)) click 1; }
+# The start point: the loading screen, then the slot machine.
+click 400 430
+sleep 4
+shot slot
+changed=$(differs title slot)
+echo "pixels changed by the start click: $changed"
+[ "$changed" -gt 100000 ] || { echo "the start click changed nothing"; exit 1; }
+
+# A few games with the Enter key (one click: bet, lever, stops).
+for _ in $(seq 12); do xdotool key --delay 0 Return; sleep 0.3; done
+shot played
+changed=$(differs_in slot played 320x240+240+150)
+echo "pixels of the reels changed by playing: $changed"
+[ "$changed" -gt 5000 ] || { echo "the reels did not turn"; exit 1; }
+
+# Back to the title through the end-of-game point.
+click 740 40
+sleep 3
+shot back
+back=$(differs title back)
+echo "pixels differing from the first title: $back"
+[ "$back" -lt 60000 ] || { echo "the title did not come back"; exit 1; }
+
+# Escape asks "終了しますか?" in a message box of its own; Return on it answers Yes.
+xdotool mousemove $((X + 400)) $((Y + 300))
+xdotool key Escape
+box=""
+for _ in $(seq 50); do
+  box=$(xwininfo -root -children 2>/dev/null | awk '/^ +0x/ {print $1}' | while read -r id; do
+    [ "$((id))" -ne "$window" ] && xwininfo -id "$id" 2>/dev/null | grep -q IsViewable && echo "$id"
+  done | head -n1 || true)
+  [ -n "$box" ] && break
+  sleep 0.1
+done
+[ -n "$box" ] || { echo "no confirmation box"; exit 1; }
+xdotool windowfocus --sync "$box"
+xdotool key Return
+
+for _ in $(seq 100); do
+  kill -0 "$game_pid" 2>/dev/null || break
+  sleep 0.1
+done
+if kill -0 "$game_pid" 2>/dev/null; then
+  echo "the program did not end"; cat "$work/game.log"; exit 1
+fi
+set +e
+wait "$game_pid"
+rc=$?
+set -e
+game_pid=""
+echo "exit code $rc"
+[ "$rc" -eq 0 ] || { cat "$work/game.log"; exit 1; }
+# The history of the slot game and the settings of the shutdown.
+config=$(tr -d '\r' <"$work/game/Config.dat")
+echo "$config" | grep -q '^GameCount=[1-9]' || { echo "no history in Config.dat"; echo "$config"; exit 1; }
+echo "$config" | grep -q '^\[Vibration\]' || { echo "no settings in Config.dat"; echo "$config"; exit 1; }
