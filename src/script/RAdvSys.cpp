@@ -29,8 +29,11 @@ struct TCommandWord {
 // fraction of a second.
 constexpr size_t kRunPasses = 16;
 constexpr size_t kRunMinimum = 8192;
-// The longest script, appended files included.
+// The longest script, appended files included, in lines and in bytes of
+// text (long lines would otherwise let it reach gigabytes within the line
+// limit, read again by every append).
 constexpr size_t kMaxLines = size_t{1} << 18;
+constexpr size_t kMaxBytes = size_t{16} << 20;
 
 // The native file to hand to the text-list reader for a Windows path in
 // Folder: the ".rsd" twin when it exists (matched without regard to case),
@@ -42,6 +45,13 @@ std::string TextFilePath(const std::string& folder, const std::string& path) {
 }
 
 std::string TooLong() { return "スクリプトが長すぎます (" + std::to_string(kMaxLines) + "行まで)"; }
+std::string TooLarge() { return "スクリプトが長すぎます (" + std::to_string(kMaxBytes >> 20) + "MBまで)"; }
+
+size_t TextBytes(const TRStringList& list) {
+  size_t bytes = 0;
+  for (const std::string& line : list) bytes += line.size();
+  return bytes;
+}
 
 }  // namespace
 
@@ -94,7 +104,10 @@ void TRAdvSys::LoadScript(const std::string& path) {
   TRStringList list;
   list.LoadTextFile(native);
   if (static_cast<size_t>(list.Count()) > kMaxLines) throw EScriptError(TooLong());
+  const size_t bytes = TextBytes(list);
+  if (bytes > kMaxBytes) throw EScriptError(TooLarge());
   lines_.assign(list.begin(), list.end());
+  textBytes_ = bytes;
   baseDir_ = ExtractFilePath(native);
   index_ = -1;
 }
@@ -103,7 +116,10 @@ void TRAdvSys::AppendScript(const std::string& fileName) {
   TRStringList list;
   list.LoadTextFile(TextFilePath(baseDir_, fileName));
   if (lines_.size() + static_cast<size_t>(list.Count()) > kMaxLines) throw EScriptError(TooLong());
+  const size_t bytes = TextBytes(list);
+  if (textBytes_ + bytes > kMaxBytes) throw EScriptError(TooLarge());
   lines_.insert(lines_.end(), list.begin(), list.end());
+  textBytes_ += bytes;
 }
 
 bool TRAdvSys::Execute(const std::string& line) {

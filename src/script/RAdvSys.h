@@ -159,6 +159,7 @@ class TRAdvSys {
   TRMDataList& dataList_;
   std::string baseDir_;
   std::vector<std::string> lines_;
+  size_t textBytes_ = 0;  // of lines_
   std::string commandText_;
   int32_t index_ = 0;
   size_t runWork_ = 0;  // lines stepped or searched in this Run

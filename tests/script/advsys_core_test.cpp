@@ -340,4 +340,21 @@ TEST_F(CoreTest, AScriptThatAppendsItselfStopsAtTheLengthLimit) {
   EXPECT_EQ(adv.Lines().size(), 200002u);
 }
 
+// Few but long lines: the limit on the text's size holds what the line limit
+// cannot, so a script that appends itself in a loop neither fills the memory
+// nor stalls the frame reading its file again and again.
+TEST_F(CoreTest, AScriptOfLongLinesStopsAtTheSizeLimit) {
+  const std::string line(4u << 20, 'x');
+  WriteText("long.txt", "#" + line + "\n");
+  LoadScript("スクリプト追加 long.txt\n待機 -1\n");
+  for (int i = 0; i < 3; ++i) adv.Execute("スクリプト追加 long.txt");
+  EXPECT_EQ(adv.Lines().size(), 5u);
+  EXPECT_THROW(adv.Execute("スクリプト追加 long.txt"), EScriptError);
+  EXPECT_EQ(adv.Lines().size(), 5u);
+
+  WriteText("huge.txt", "#" + line + line + line + line + "\n待機 -1\n");
+  EXPECT_THROW(adv.LoadScript(PathOf("huge.txt")), EScriptError);
+  EXPECT_EQ(adv.Lines().size(), 5u);  // the script before stays
+}
+
 }  // namespace
