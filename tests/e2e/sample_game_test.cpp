@@ -118,6 +118,13 @@ TEST(SampleGame, PlaysFromTheTitleThroughABonusToGameOverAndQuits) {
     for (int32_t x = 0; x < title.Width; x += 4) colours.insert(title.Pixel(x, y));
   EXPECT_GT(colours.size(), 200u) << "the title looks blank";
   ExpectClickPointsHit(g);
+  // The script counts its visits to the title; the pacer publishes the
+  // frames of the last second and the lateness, none with the fake clock.
+  EXPECT_EQ(g.Form().AdvSys()->GetValue("Reg0"), 1);
+  EXPECT_EQ(g.Form().AdvSys()->GetValue("Reg1"), 0);
+  EXPECT_GE(g.Form().AdvSys()->GetValue("Reg10"), 30);
+  EXPECT_LE(g.Form().AdvSys()->GetValue("Reg10"), 31);
+  EXPECT_EQ(g.Form().AdvSys()->GetValue("Reg11"), 0);
 
   // Hovering the start button lights it.
   g.MoveTo(kStartX, kStartY);
@@ -234,6 +241,11 @@ TEST(SampleGame, PlaysFromTheTitleThroughABonusToGameOverAndQuits) {
   EXPECT_GT(rec.LeverByMouse, 0);
   EXPECT_GT(rec.StopsByMouse, 0);
   EXPECT_GT(rec.StopsByKey, 0);
+  // Frames at the reels' pace (the count has long caught up with the clock's
+  // jump after the loading).
+  EXPECT_GE(g.Form().AdvSys()->GetValue("Reg10"), static_cast<int32_t>(1000 / slot->Reel.FrameMs));
+  EXPECT_LE(g.Form().AdvSys()->GetValue("Reg10"), static_cast<int32_t>(1000 / slot->Reel.FrameMs + 1));
+  EXPECT_EQ(g.Form().AdvSys()->GetValue("Reg11"), 0);
   const uint16_t bigs = slot->History.BigCount(0), regs = slot->History.RegCount(0);
   EXPECT_GT(bigs + regs, 0) << "no bonus";
   // Medals never vanish: the box, the credit and the bet account for every one
@@ -268,6 +280,8 @@ TEST(SampleGame, PlaysFromTheTitleThroughABonusToGameOverAndQuits) {
   EXPECT_LT(DifferingPixels(title, again, 0, 0, 800, 340), 800 * 340 / 50);
   ExpectClickPointsHit(g);
   EXPECT_TRUE(g.Boxes().Boxes().empty()) << g.Boxes().Boxes().front().text;
+  EXPECT_EQ(g.Form().AdvSys()->GetValue("Reg0"), 2);
+  EXPECT_EQ(g.Form().AdvSys()->GetValue("Reg1"), 1);
 
   // Escape asks; No keeps the game, Yes ends it.
   g.Key(vk::Escape);
