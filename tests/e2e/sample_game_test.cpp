@@ -96,6 +96,7 @@ struct TPlayRecord {
   bool ReelsTurned = false;
   bool WinsPaid = false;
   bool LinedUpChecked = false;
+  bool FlashShown = false;  // a win's lamp animation on screen
 };
 
 }  // namespace
@@ -224,6 +225,12 @@ TEST(SampleGame, PlaysFromTheTitleThroughABonusToGameOverAndQuits) {
     if (slot->Reel.Mode != kModeNormal) rec.BonusGames = std::max(rec.BonusGames, 1);
     if (rec.BonusGames > 0 && slot->Reel.Mode == kModeNormal) rec.BonusEnded = true;
     if (slot->Reel.State == kStateStopped && slot->Reel.Payout > 0) rec.WinsPaid = true;
+    if (!rec.FlashShown) {
+      TRGameImage* flash = g.Form().GameSys()->GetLayer(g.Form().GameSys()->IndexOfLayer("電飾上"));
+      if (flash && flash->Frame >= 0)
+        rec.FlashShown = DifferingPixels(cabinet, g.Shot(), flash->X, flash->Y, flash->X + flash->Width,
+                                         flash->Y + flash->FrameHeight) > flash->Width * flash->FrameHeight / 4;
+    }
     if (!rec.LinedUpChecked && slot->Reel.State == kStateStopped && slot->History.Games > 3) {
       ExpectReelsLinedUp(g, g.Shot());
       rec.LinedUpChecked = true;
@@ -238,6 +245,7 @@ TEST(SampleGame, PlaysFromTheTitleThroughABonusToGameOverAndQuits) {
   EXPECT_TRUE(rec.ReelsTurned) << "the reels never turned on screen";
   EXPECT_TRUE(rec.WinsPaid);
   EXPECT_TRUE(rec.LinedUpChecked);
+  EXPECT_TRUE(rec.FlashShown) << "no win lit the lamps over the reels";
   EXPECT_GT(rec.LeverByMouse, 0);
   EXPECT_GT(rec.StopsByMouse, 0);
   EXPECT_GT(rec.StopsByKey, 0);

@@ -184,7 +184,7 @@ void WriteGame(const fs::path& root) {
 
   // Title and loading screens.
   out.Picture("タイトル", "pic\\title.bmp", art::Title(), TPack::Packed, 24,
-              {{-1, 200, 72, 0xFFE060, "ピヴァナパーラー"}, {-1, 300, 28, 0xFFFFFF, "パチスロ ホール"}});
+              {{-1, 200, 72, 0xFFE060, "ピヴァナパーラー"}, {-1, 282, 28, 0xFFFFFF, "パチスロ ホール"}});
   out.Picture("タイトルマップ", "pic\\titlemap.bmp", art::TitleMap(), TPack::Plain);
   out.Picture("スタートボタン", "pic\\start.bmp", art::Button("START", {240, 180, 40}), TPack::Plain);
   out.Picture("終了ボタン", "pic\\quit.bmp", art::Button("QUIT", {120, 160, 220}), TPack::Plain);
