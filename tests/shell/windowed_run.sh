@@ -62,6 +62,10 @@ done
 shot() { import -window root "$work/$1.png"; }
 colours() { convert "$work/$1.png" -format %k info:; }
 differs() { local d; d=$(compare -metric AE "$work/$1.png" "$work/$2.png" null: 2>&1 || true); echo "${d%% *}"; }
+# The colour of one pixel, as #RRGGBB.
+pixel() { convert "$work/$1.png" -crop "1x1+$2+$3" -depth 8 txt:- | awk 'NR == 2 {print $3}'; }
+# A grey pixel of the cabinet's END button, which only the slot screen has.
+end_x=710 end_y=50 end_grey="#3C3C3C"
 # Pixels that differ inside a rectangle (W x H + X + Y).
 differs_in() {
   convert "$work/$1.png" -crop "$3" +repage "$work/$1.crop.png"
@@ -69,20 +73,38 @@ differs_in() {
   differs "$1.crop" "$2.crop"
 }
 
-sleep 2
-eval "$(xdotool getwindowgeometry --shell "$window")"
+# The start-up moves the window and gives it the back buffer's size.
+for _ in $(seq 100); do
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  [ "$X" -eq 0 ] && [ "$Y" -eq 0 ] && [ "$WIDTH" -eq 800 ] && [ "$HEIGHT" -eq 600 ] && break
+  sleep 0.1
+done
 [ "$X" -eq 0 ] && [ "$Y" -eq 0 ] && [ "$WIDTH" -eq 800 ] && [ "$HEIGHT" -eq 600 ] ||
   { echo "window at $X,$Y size ${WIDTH}x$HEIGHT, not 800x600 where Config.dat put it"; exit 1; }
+# The title once its fade-in is over.
+n=0
+for _ in $(seq 30); do
+  sleep 0.5
+  shot title
+  n=$(colours title)
+  [ "$n" -gt 50 ] && break
+done
+sleep 1
 shot title
 n=$(colours title)
 echo "title: $n colours"
 [ "$n" -gt 50 ] || { echo "the title screen looks blank"; exit 1; }
+title_pixel=$(pixel title $end_x $end_y)
 
 click() { xdotool mousemove $((X + $1)) $((Y + $2)) click 1; }
 # The start point: the loading screen, then the slot machine.
 click 400 430
-sleep 4
-shot slot
+for _ in $(seq 60); do
+  sleep 0.5
+  shot slot
+  [ "$(pixel slot $end_x $end_y)" = "$end_grey" ] && break
+done
+[ "$(pixel slot $end_x $end_y)" = "$end_grey" ] || { echo "the slot screen did not come"; exit 1; }
 changed=$(differs title slot)
 echo "pixels changed by the start click: $changed"
 [ "$changed" -gt 100000 ] || { echo "the start click changed nothing"; exit 1; }
@@ -96,7 +118,12 @@ echo "pixels of the reels changed by playing: $changed"
 
 # Back to the title through the end-of-game point.
 click 740 40
-sleep 3
+for _ in $(seq 60); do
+  sleep 0.5
+  shot back
+  [ "$(pixel back $end_x $end_y)" = "$title_pixel" ] && break
+done
+sleep 0.5
 shot back
 back=$(differs title back)
 echo "pixels differing from the first title: $back"
