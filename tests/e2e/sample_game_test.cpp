@@ -256,9 +256,13 @@ TEST(SampleGame, PlaysFromTheTitleThroughABonusToGameOverAndQuits) {
   EXPECT_EQ(g.Form().AdvSys()->GetValue("Reg11"), 0);
   const uint16_t bigs = slot->History.BigCount(0), regs = slot->History.RegCount(0);
   EXPECT_GT(bigs + regs, 0) << "no bonus";
-  // Medals never vanish: the box, the credit and the bet account for every one
-  // paid in or out.
+  // The displays show what the machine counts; the credit stops at 50, the
+  // rest goes into the box.
   EXPECT_LE(slot->Credit(), 50);
+  EXPECT_EQ(static_cast<uint32_t>(slot->Numbers[kNumMedals].Value), slot->History.Medals);
+  EXPECT_EQ(slot->Numbers[kNumGames].Value, slot->History.Games);
+  EXPECT_EQ(slot->Numbers[kNumDcTodayBig].Value, bigs);
+  EXPECT_EQ(slot->Numbers[kNumDcTodayReg].Value, regs);
   const int32_t games = slot->History.Games;
   const uint32_t medals = slot->History.Medals;
   const int32_t credit = slot->Credit();
