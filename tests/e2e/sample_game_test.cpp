@@ -91,7 +91,7 @@ struct TPlayRecord {
   int LeverByMouse = 0;
   int StopsByKey = 0;
   int StopsByMouse = 0;
-  int BonusGames = 0;
+  bool BonusPlayed = false;
   bool BonusEnded = false;
   bool ReelsTurned = false;
   bool WinsPaid = false;
@@ -222,8 +222,8 @@ TEST(SampleGame, PlaysFromTheTitleThroughABonusToGameOverAndQuits) {
     for (int i = 0; i < 3 && g.Form().vrkSlotSystem(); ++i, ++frames) g.Frame();
     slot = g.Form().vrkSlotSystem();
     if (!slot) break;
-    if (slot->Reel.Mode != kModeNormal) rec.BonusGames = std::max(rec.BonusGames, 1);
-    if (rec.BonusGames > 0 && slot->Reel.Mode == kModeNormal) rec.BonusEnded = true;
+    if (slot->Reel.Mode != kModeNormal) rec.BonusPlayed = true;
+    if (rec.BonusPlayed && slot->Reel.Mode == kModeNormal) rec.BonusEnded = true;
     if (slot->Reel.State == kStateStopped && slot->Reel.Payout > 0) rec.WinsPaid = true;
     if (!rec.FlashShown) {
       TRGameImage* flash = g.Form().GameSys()->GetLayer(g.Form().GameSys()->IndexOfLayer("電飾上"));
