@@ -1,12 +1,13 @@
 // Loads arbitrary bytes as a RICX file and decodes every frame into pictures
 // of the player's size (the file's, rounded up to multiples of 8), in 24 and
 // 32 bits, with a reference picture and with the picture itself as reference;
-// then plays, loops, expands and rewinds it as a movie.
+// then plays, loops, expands and rewinds it as a movie, drawing each frame.
 #include <cstdint>
 #include <vector>
 
 #include "platform/Exception.h"
 #include "platform/Stream.h"
+#include "runtime/RBitmap.h"
 #include "runtime/RIXFile.h"
 #include "runtime/RIXMovie.h"
 
@@ -60,10 +61,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     TMemoryStream in(data, size);
     movie.LoadFromStream(in);
-    for (int32_t i = 0; i <= movie.FrameCount; ++i) movie.Advance(movie.FrameDuration + 1);
+    // Keyed and opaque, stretched and clipped by the screen's edges.
+    TRBitmap screen;
+    screen.SetImageFormat(48, 32, 24);
+    const TRect whole{0, 0, static_cast<int32_t>(movie.Width), static_cast<int32_t>(movie.Height)};
+    auto draw = [&] {
+      movie.Transparent = !movie.Transparent;
+      movie.Draw(screen.Canvas(), TRect{-5, -3, 40, 36}, whole);
+      movie.Draw(screen.Canvas(), TRect{30, 20, 30 + whole.Right, 20 + whole.Bottom}, TRect{2, 1, 9, 7});
+    };
+    for (int32_t i = 0; i <= movie.FrameCount; ++i) {
+      movie.Advance(movie.FrameDuration + 1);
+      draw();
+    }
     movie.Expand();
     movie.Advance(movie.FrameDuration + 1);
+    draw();
     movie.Rewind();
+    draw();
   } catch (const Exception&) {
   }
   movie.Clear();
