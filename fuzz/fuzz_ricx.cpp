@@ -29,9 +29,33 @@ struct Picture {
   }
 };
 
+// Block data is deflated in a file, where mutations seldom keep it a zlib
+// stream: an input of odd first byte is instead a small header (width,
+// height, frame count) and the raw block data of its frames, evenly cut,
+// made into a file by the writer.
+std::vector<uint8_t> Compose(const uint8_t* data, size_t size) {
+  TRIXFile file;
+  file.Width = 1 + data[1] % 64u;
+  file.Height = 1 + data[2] % 48u;
+  file.FrameCount = static_cast<uint16_t>(1 + data[3] % 8u);
+  file.Fps = 10;
+  const size_t blocks = size - 4;
+  for (uint16_t i = 0; i < file.FrameCount; ++i) file.FrameOffsets.push_back(int64_t(i * (blocks / file.FrameCount)));
+  file.Data.Bytes().assign(data + 4, data + size);
+  TMemoryStream out;
+  file.SaveToStream(out);
+  return out.Bytes();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::vector<uint8_t> composed;
+  if (size >= 4 && (data[0] & 1)) {
+    composed = Compose(data, size);
+    data = composed.data();
+    size = composed.size();
+  }
   TRIXFile file;
   try {
     TMemoryStream in(data, size);
