@@ -30,6 +30,13 @@ function(pivana_library name)
     endforeach()
     return()
   endif()
+  # The pixel loops run every frame; optimise them in every build type, so
+  # that sanitizer runs of whole games stay quick.
+  foreach(src IN LISTS srcs)
+    if(src MATCHES "/(Window|Canvas|RBlend[A-Za-z0-9]*|RIXBlocks[A-Za-z0-9]*|RIXFile|RGameSys)\\.cpp$")
+      set_source_files_properties(${src} PROPERTIES COMPILE_OPTIONS "-O2")
+    endif()
+  endforeach()
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_compile_options(${name} PRIVATE ${PIVANA_WARNINGS})
