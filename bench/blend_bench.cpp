@@ -58,22 +58,28 @@ void BM_AddBlendImage800x600(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * a.mem.size()));
 }
 
+// Four sums side by side, so that the loop waits on the loads rather than
+// on one chain of additions (with one sum its speed moved with code layout).
 void BM_ReadOnce2400x1800(benchmark::State& state) {
   TBenchPicture a(2400, 1800);
+  const uint8_t* p = a.mem.data();
+  const size_t n = a.mem.size();
   for (auto _ : state) {
     uint64_t sum = 0;
     size_t k = 0;
 #if defined(__SSE2__)
-    __m128i acc = _mm_setzero_si128();
     const __m128i zero = _mm_setzero_si128();
-    for (; k + 16 <= a.mem.size(); k += 16)
-      acc = _mm_add_epi64(acc, _mm_sad_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a.mem.data() + k)), zero));
-    sum = static_cast<uint64_t>(_mm_cvtsi128_si64(acc)) + static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(acc, acc)));
+    __m128i acc[4] = {zero, zero, zero, zero};
+    for (; k + 64 <= n; k += 64)
+      for (int u = 0; u < 4; ++u)
+        acc[u] = _mm_add_epi64(acc[u], _mm_sad_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k + 16 * u)), zero));
+    const __m128i t = _mm_add_epi64(_mm_add_epi64(acc[0], acc[1]), _mm_add_epi64(acc[2], acc[3]));
+    sum = static_cast<uint64_t>(_mm_cvtsi128_si64(t)) + static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(t, t)));
 #endif
-    for (; k < a.mem.size(); ++k) sum += a.mem[k];
+    for (; k < n; ++k) sum += p[k];
     benchmark::DoNotOptimize(sum);
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * a.mem.size()));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * n));
 }
 
 void BM_ReduceImage3From2400x1800(benchmark::State& state) {

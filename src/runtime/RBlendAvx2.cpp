@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <utility>
 
 #include "runtime/RBlendKernels.h"
 
@@ -127,29 +128,130 @@ PIVANA_AVX2 void ReduceRow(uint8_t* out, const uint8_t* const* row, int32_t cols
     uint8_t* dst = out + static_cast<size_t>(c0) * Bpp;
     const uint8_t* q = packed;
     int32_t i = 0;
-    if constexpr (N == 3 && Bpp == 3) {
-      // Five pixels from 45 bytes: blocks 0-1, 2-3 and 4 through one shuffle
-      // each; two such groups at a time, one in each half.
-      const __m256i pick01 = _mm256_setr_epi8(0, 1, 2, 9, 10, 11, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-                                              0, 1, 2, 9, 10, 11, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
-      const __m256i pick23 = _mm256_setr_epi8(-1, -1, -1, -1, -1, -1, 0, 1, 2, 9, 10, 11, -1, -1, -1, -1,
-                                              -1, -1, -1, -1, -1, -1, 0, 1, 2, 9, 10, 11, -1, -1, -1, -1);
-      const __m256i pick4 = _mm256_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 1, 2, -1,
-                                             -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 1, 2, -1);
-      for (; i + 10 <= count; i += 10, dst += 30, q += 90) {
-        __m256i v = _mm256_shuffle_epi8(Load2(q, q + 45), pick01);
-        v = _mm256_or_si256(v, _mm256_shuffle_epi8(Load2(q + 18, q + 63), pick23));
-        v = _mm256_or_si256(v, _mm256_shuffle_epi8(Load2(q + 36, q + 81), pick4));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm256_castsi256_si128(v));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 15), _mm256_extracti128_si256(v, 1));
-      }
-    }
     for (; i < count; ++i, dst += Bpp, q += N * Bpp) std::memcpy(dst, q, 4);
   }
   if (vectorCols < cols) {
     const uint8_t* r[N];
     for (int y = 0; y < N; ++y) r[y] = row[y] + static_cast<size_t>(vectorCols) * N * Bpp;
     ReducePixel<N>(out + static_cast<size_t>(vectorCols) * Bpp, r, Bpp);
+  }
+}
+
+// The 3:1 reduction of 24-bit rows without a buffer, five output pixels (15
+// bytes, from 45 bytes of each row) per group and two groups per step. The
+// low 128-bit half makes a group's output bytes 0-7, the high half bytes 8-14,
+// each as 16-bit lanes, from two 32-byte loads per row (at 0 and 16): the low
+// half sees bytes 0-31 of the group, the high half bytes 16-47. Byte shuffles
+// gather the eight border bytes of every output byte into four layers of byte
+// pairs, which a multiply-add by ones widens and sums.
+struct TBorderByte {
+  int row, x;
+};
+// Pair members per layer: the top row's x 0 and 1, the middle row's 0 and 2,
+// the bottom row's 0 and 1, then x 2 of the top and bottom rows.
+constexpr TBorderByte kLayer[4][2] = {{{0, 0}, {0, 1}}, {{1, 0}, {1, 2}}, {{2, 0}, {2, 1}}, {{0, 2}, {2, 2}}};
+
+struct alignas(32) TShuffle {
+  uint8_t b[32];
+};
+
+constexpr TShuffle GatherMask(int layer, int row, int load) {
+  TShuffle m{};
+  for (int half = 0; half < 2; ++half)
+    for (int lane = 0; lane < 8; ++lane)
+      for (int s = 0; s < 2; ++s) {
+        uint8_t v = 0x80;
+        const int q = 8 * half + lane;
+        if (q < 15 && kLayer[layer][s].row == row) {
+          const int pos = 9 * (q / 3) + q % 3 + 3 * kLayer[layer][s].x - 16 * half;  // within the half's bytes
+          if (pos / 16 == load) v = static_cast<uint8_t>(pos % 16);
+        }
+        m.b[16 * half + 2 * lane + s] = v;
+      }
+  return m;
+}
+
+constexpr int GatherIndex(int layer, int row, int load) { return (layer * 3 + row) * 2 + load; }
+
+constexpr std::array<TShuffle, 24> GatherMasks() {
+  std::array<TShuffle, 24> t{};
+  for (int l = 0; l < 4; ++l)
+    for (int r = 0; r < 3; ++r)
+      for (int w = 0; w < 2; ++w) t[GatherIndex(l, r, w)] = GatherMask(l, r, w);
+  return t;
+}
+alignas(32) constexpr std::array<TShuffle, 24> kGather = GatherMasks();
+
+constexpr bool GatherUsed(int index) {
+  for (uint8_t v : kGather[index].b)
+    if (v != 0x80) return true;
+  return false;
+}
+
+template <int Layer, int I>
+PIVANA_AVX2 inline __m256i Gather(const __m256i* win, __m256i acc) {
+  constexpr int index = GatherIndex(Layer, I / 2, I % 2);
+  if constexpr (GatherUsed(index))
+    return _mm256_or_si256(acc, _mm256_shuffle_epi8(win[I], Load8(kGather[index].b)));
+  else
+    return acc;
+}
+
+template <int Layer, int... I>
+PIVANA_AVX2 inline __m256i LayerSum(const __m256i* win, std::integer_sequence<int, I...>) {
+  __m256i acc = _mm256_setzero_si256();
+  ((acc = Gather<Layer, I>(win, acc)), ...);
+  return _mm256_maddubs_epi16(acc, _mm256_set1_epi8(1));
+}
+
+// Win: rows 0-2, each the loads at 0 and 16 of the group.
+PIVANA_AVX2 inline __m256i GroupPixels(const __m256i* win) {
+  using Loads = std::make_integer_sequence<int, 6>;
+  const __m256i sum = _mm256_add_epi16(_mm256_add_epi16(LayerSum<0>(win, Loads{}), LayerSum<1>(win, Loads{})),
+                                       _mm256_add_epi16(LayerSum<2>(win, Loads{}), LayerSum<3>(win, Loads{})));
+  return _mm256_srli_epi16(sum, 3);
+}
+
+// The three rows are fetched this far ahead: with the hardware prefetcher
+// alone the loads of a large picture kept waiting on the cache.
+constexpr size_t kAhead = 1280;
+
+PIVANA_AVX2 void Reduce3Row24(uint8_t* out, const uint8_t* const* row, int32_t cols) {
+  // A step reads 93 bytes of each row and stores 31, the last byte garbage
+  // that the next pixel overwrites; so at least one pixel follows every step,
+  // and the row's last pixel is done on its own. A row of at least eleven
+  // pixels ends with one step moved back to overlap the previous.
+  const uint8_t* const top = row[0];
+  const uint8_t* const middle = row[1];
+  const uint8_t* const bottom = row[2];
+  int32_t i = 0;
+  if (cols >= 11) {
+    for (;;) {
+      if (i + 11 > cols) i = cols - 11;
+      const size_t offset = static_cast<size_t>(i) * 9;
+      const uint8_t* src[3] = {top + offset, middle + offset, bottom + offset};
+      __m256i first[6], second[6];
+      for (int r = 0; r < 3; ++r) {
+        _mm_prefetch(reinterpret_cast<const char*>(src[r] + kAhead), _MM_HINT_T0);
+        first[2 * r] = Load8(src[r]);
+        first[2 * r + 1] = Load8(src[r] + 16);
+        second[2 * r] = Load8(src[r] + 45);
+        second[2 * r + 1] = Load8(src[r] + 61);
+      }
+      // Bytes 0-7 of both groups, then bytes 8-15: put each group's together.
+      const __m256i px = _mm256_permute4x64_epi64(_mm256_packus_epi16(GroupPixels(first), GroupPixels(second)), 0xD8);
+      uint8_t* dst = out + static_cast<size_t>(i) * 3;
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm256_castsi256_si128(px));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 15), _mm256_extracti128_si256(px, 1));
+      i += 10;
+      if (i >= cols - 1) break;
+    }
+    i = cols - 1;
+  }
+  for (; i < cols; ++i) {
+    const uint8_t* r[3];
+    for (int y = 0; y < 3; ++y) r[y] = row[y] + static_cast<size_t>(i) * 9;
+    ReducePixel<3>(out + static_cast<size_t>(i) * 3, r, 3);
   }
 }
 
@@ -202,7 +304,7 @@ PIVANA_AVX2 size_t BlendRectAvx2(uint8_t* first, intptr_t pitch, int64_t rows, s
 
 void Reduce3RowAvx2(uint8_t* out, const uint8_t* const* row, int32_t cols, int bpp) {
   if (bpp == 3)
-    ReduceRow<3, 3>(out, row, cols);
+    Reduce3Row24(out, row, cols);
   else
     ReduceRow<3, 4>(out, row, cols);
 }
