@@ -1,5 +1,6 @@
 // Runs arbitrary script text (CP932 bytes) for a bounded number of frames
-// over a small media data set, with clicks and mouse moves between frames.
+// over a small media data set, with clicks and mouse moves between frames and
+// the sound mixed after each.
 // Errors of lines are what the application's error box would show; any
 // other failure (crash, hang, sanitizer report) is a finding.
 #include <stdlib.h>
@@ -11,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "devices/sound/Kesra.h"
+#include "devices/sound/KesraDevice.h"
 #include "platform/MessageBox.h"
 #include "runtime/RBitmap.h"
 #include "runtime/RGameSys.h"
@@ -113,9 +116,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string& dir = GameFolder();
   WriteFile(dir + "script.txt", std::string(reinterpret_cast<const char*>(data), size));
 
-  TRMDataList list(nullptr);
+  // Sounds play on a device that mixes only when asked, after every frame.
+  auto device = std::make_unique<TKesraFakeDevice>();
+  TKesraFakeDevice* mixer = device.get();
+  TKesra sound(nullptr, std::move(device));
+  sound.Initialize();
+  TRMDataList list(&sound);
   list.LoadFromFile(dir + "list.txt");
-  TRGameSys hub(&list, nullptr);
+  TRGameSys hub(&list, &sound);
   TRAdvSys adv(hub, list);
   std::map<std::string, int32_t> values;
   adv.OnGetValue = [&](const std::string& name, int32_t& v) {
@@ -137,6 +145,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       adv.MouseMove(b % 64, (b / 4) % 48);
       if (b & 1) adv.Click(b % 64, (b >> 2) % 48);
       adv.Update();
+      (void)mixer->Render(256);
     } catch (const EScriptError&) {
       ++stuck;  // a script that never blocks does so in every frame
     } catch (const Exception&) {
