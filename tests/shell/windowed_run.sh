@@ -37,7 +37,7 @@ done
 Xvfb "$display" -screen 0 800x600x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 export DISPLAY=$display
-for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+for _ in $(seq 300); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
 
 unset SDL_VIDEODRIVER
 export SDL_AUDIODRIVER=dummy
@@ -51,8 +51,9 @@ game_pid=$!
 
 # Found by its class: xdotool matches names in the C locale, where the
 # Japanese title does not match.
+# A loaded machine may take a while to start a sanitized build: wait up to 60 s.
 window=""
-for _ in $(seq 100); do
+for _ in $(seq 600); do
   window=$(xdotool search --onlyvisible --class pivana 2>/dev/null | head -n1 || true)
   [ -n "$window" ] && break
   sleep 0.1
