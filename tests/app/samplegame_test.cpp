@@ -75,7 +75,9 @@ TEST_F(SampleGameTest, PlaysTheMachineFromTheTitleToTheEndOfTheClock) {
   }
   ASSERT_NE(form_->vrkSlotSystem(), nullptr);
   EXPECT_GT(slot->History.Games, 0) << "games were played";
-  EXPECT_NE(slot->History.Medals + static_cast<uint32_t>(slot->Credit()), medals) << "medals moved";
+  // The total may come out even after a few games; what must have happened is
+  // that medals left the box for the credit.
+  EXPECT_TRUE(slot->History.Medals != medals || slot->Credit() != 0) << "medals moved from the box into play";
   int32_t games = slot->History.Games;
   EXPECT_TRUE(boxes_.Boxes().empty()) << (boxes_.Boxes().empty() ? "" : boxes_.Boxes()[0].text);
   // The play clock's end: the machine is handed back at the next quiet moment.
