@@ -1,13 +1,18 @@
 // The generated sample game played through the main window: title, loading,
 // the slot machine that its script defines, games played with the keys, and
 // the play clock's end handing the machine back and writing its history.
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 #include "AppFixture.h"
 #include "slot/SlotSystem.h"
 
 namespace {
+
+// The clock's reading once the loading bar is gone.
+constexpr uint32_t kAfterLoading = 1000000;
 
 class SampleGameTest : public AppTest {
  protected:
@@ -22,11 +27,13 @@ class SampleGameTest : public AppTest {
     std::filesystem::copy(sample, folder_.Path("data"), std::filesystem::copy_options::recursive);
     return true;
   }
-  // Frames until Pred holds; false after Limit frames.
+  // Frames until Pred holds; false after Limit frames. While a background
+  // load runs, real time passes too, so that the worker can finish.
   template <class Pred>
   bool FramesUntil(Pred pred, int limit) {
     for (int i = 0; i < limit; ++i) {
       if (pred()) return true;
+      if (form_->AdvSys()->PendingLoads() > 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
       Frame();
     }
     return pred();
@@ -58,6 +65,12 @@ TEST_F(SampleGameTest, PlaysTheMachineFromTheTitleToTheEndOfTheClock) {
   ASSERT_TRUE(FramesUntil([&] { return !form_->AdvSys()->Wait().Active || form_->AdvSys()->Wait().Duration < 0; }, 100));
   for (int i = 0; i < 10; ++i) Frame();
   Click(400, 430);
+  ASSERT_TRUE(FramesUntil([&] { return form_->AdvSys()->LoadingRuns(); }, 200)) << "the loading bar starts";
+  // The loads take real time, so the frames they last vary from run to run;
+  // the clock then restarts at one fixed moment, which makes the machine's
+  // seed, and so the whole play, the same in every run.
+  ASSERT_TRUE(FramesUntil([&] { return !form_->AdvSys()->LoadingRuns(); }, 20000)) << "the loading bar ends";
+  clock_.Set(kAfterLoading);
   ASSERT_TRUE(FramesUntil([&] { return form_->vrkSlotSystem() != nullptr; }, 2000)) << "the slot scene starts its machine";
   TvrkSlotSystem* slot = form_->vrkSlotSystem();
   EXPECT_EQ(form_->Pacer.FrameStep, slot->Reel.FrameMs) << "set up with the reels' frame period";
