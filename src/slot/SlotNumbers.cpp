@@ -75,7 +75,10 @@ void TvrkSlotSystem::DrawCounter(int32_t x, int32_t y, int32_t font, int32_t val
     cellX += w;
   };
   value = std::max(value, 0);
-  const int32_t tens = (value / 10) % 10, units = value % 10;
+  // Tens of 10 (100..109) take the font's last row; beyond it, the last digit.
+  int32_t tens = value / 10;
+  if (tens > 10) tens %= 10;
+  const int32_t units = value % 10;
   const bool blink = Reel.BlinkPhase;
   if (lead >= 0) {
     const bool shown = lead > 0 && value > 0;

@@ -76,6 +76,9 @@ TEST(SlotNumbers, DrawCounter) {
       {8, 2, true, {3, 11, 0, 0}},  // blinking: lead and separator only
       {15, 0, false, {0, 0, 0, 0}}, // no series: blank
       {0, 3, false, {0, 0, 0, 0}},  // nothing left: blank
+      {100, -1, false, {11, 1}},    // a doubled payout of 50: tens 10 is glyph row 11
+      {109, -1, false, {11, 10}},
+      {123, -1, false, {3, 4}},     // tens past the font: its last digit
   };
   for (const Case& c : cases) {
     TNumbers rig;
