@@ -10,8 +10,8 @@ void TRAdvClickPoint::Setup(TRGameSys& gameSys, const std::string& command, cons
   HoverFrame = hoverFrame;
   NormalFrame = normalFrame;
   Color = color;
-  // An empty name is no hover layer.
-  LayerIndex = layerName.empty() ? -1 : gameSys.IndexOfLayer(layerName);
+  // Looked up as it stands: an empty name finds a layer of an item named "".
+  LayerIndex = gameSys.IndexOfLayer(layerName);
   Active = true;
   if (TRGameImage* layer = LayerIndex >= 0 ? gameSys.GetLayer(LayerIndex) : nullptr) {
     layer->SetFrame(NormalFrame);

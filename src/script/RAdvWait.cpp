@@ -31,8 +31,8 @@ void TRAdvWait::Start(const std::string& layerName, int32_t duration, bool click
   FadeOut = fadeOut;
   Elapsed = 0;
   Active = true;
-  // An empty name is no layer, also when some layer shows an item named "".
-  LayerIndex = layerName.empty() ? -1 : gameSys_.IndexOfLayer(layerName);
+  // Looked up as it stands: an empty name finds a layer of an item named "".
+  LayerIndex = gameSys_.IndexOfLayer(layerName);
 }
 
 void TRAdvWait::Tick() {

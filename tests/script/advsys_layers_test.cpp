@@ -1,4 +1,5 @@
 // Screen size, layers, click maps, click points, hover and clicks.
+#include "platform/MessageBox.h"
 #include "runtime/RBitmap.h"
 #include "script/ScriptFixture.h"
 
@@ -150,6 +151,25 @@ TEST_F(LayersTest, HoverSwitchesTheLayerFrameAndTheCursor) {
   // Layers cleared: the old indices name no layer, hover is harmless.
   adv.Execute("レイヤー消去");
   EXPECT_EQ(adv.MouseMove(25, 5), TRAdvSys::kHandPointCursor);
+}
+
+// A wait or a click point without a layer field looks up the empty name as
+// it stands, so it finds a layer of an item named "".
+TEST_F(LayersTest, AnEmptyLayerFieldFindsALayerOfAnItemNamedEmpty) {
+  TMessageBoxRecorder boxes;
+  LoadScript("待機 -1\n");
+  adv.Execute("画面サイズ 40 20");
+  adv.Execute("レイヤー追加 bg 0 0 1");
+  adv.Execute("レイヤー追加 \"\" 0 0 3");
+  adv.Execute("クリックマップ map");
+  adv.Execute("クリックポイント 25 5 PRESS");
+  EXPECT_EQ(adv.ClickPoint(0).LayerIndex, 1);
+  adv.Execute("待機 100");
+  EXPECT_EQ(adv.Wait().LayerIndex, 1);
+  // That layer shows no movie: the wait says so.
+  adv.Update();
+  ASSERT_EQ(boxes.Boxes().size(), 1u);
+  EXPECT_EQ(boxes.Boxes()[0].text, "MovieNil");
 }
 
 TEST_F(LayersTest, AClickOnAPointDuringAWaitRunsItsLineAndKeepsTheWait) {
