@@ -15,16 +15,16 @@ class TClock {
   virtual void EndPeriod(uint32_t) {}
 };
 
-// Wall time since the clock was made (the first reading is not 0, so that a
-// wrap can be tested by offsetting it).
+// The system's monotonic milliseconds, counted from boot like the multimedia
+// timer, so readings differ from run to run (the random seed relies on it);
+// Offset shifts them, so that a wrap can be tested.
 class TSystemClock : public TClock {
  public:
-  explicit TSystemClock(uint32_t offset = 0);
+  explicit TSystemClock(uint32_t offset = 0) : offset_(offset) {}
   uint32_t Now() override;
   void Sleep(uint32_t ms) override;
 
  private:
-  uint64_t startNs_;
   uint32_t offset_;
 };
 

@@ -1,0 +1,28 @@
+// The system clock: the program's time source and the random seed.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "platform/Clock.h"
+
+namespace {
+
+// The seed comes from this clock at start-up, so a clock made later must not
+// read as if time began with it: clocks made at different moments agree.
+TEST(SystemClock, ReadsTheSystemsTimeWhenEverItWasMade) {
+  TSystemClock early;
+  std::this_thread::sleep_for(std::chrono::milliseconds(60));
+  TSystemClock late;
+  const int32_t apart = static_cast<int32_t>(early.Now() - late.Now());
+  EXPECT_LE(std::abs(apart), 5) << "clocks made 60 ms apart read " << apart << " ms apart";
+  // It moves with real time, and an offset shifts it.
+  const uint32_t before = late.Now();
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_GE(late.Now() - before, 20u);
+  TSystemClock shifted(1000);
+  EXPECT_NEAR(static_cast<int32_t>(shifted.Now() - late.Now()), 1000, 5);
+}
+
+}  // namespace
