@@ -20,12 +20,14 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Sets an environment variable for the life of a scope.
+// Sets (or, without a value, removes) an environment variable for the life
+// of a scope.
 class TEnv {
  public:
-  TEnv(const char* name, const std::string& value) : name_(name) {
+  TEnv(const char* name, const std::optional<std::string>& value) : name_(name) {
     if (const char* old = std::getenv(name)) old_ = old;
-    ::setenv(name, value.c_str(), 1);
+    if (value) ::setenv(name, value->c_str(), 1);
+    else ::unsetenv(name);
   }
   ~TEnv() {
     if (old_) ::setenv(name_, old_->c_str(), 1);
@@ -121,16 +123,39 @@ TEST(KesraSdl, DiskDriverOutputHoldsTheSoundAtItsRate) {
   EXPECT_NEAR(rises, 400, 2);
 }
 
-TEST(KesraSdl, DeviceThatCannotOpenFallsBackToDummy) {
-  // The disk driver initialises but cannot open a file in a missing folder,
-  // like ALSA on a machine without a sound card.
-  TEnv driver("SDL_AUDIODRIVER", "disk");
-  TEnv file("SDL_DISKAUDIOFILE", "/nonexistent-folder/kesra/out.raw");
-  auto k = OpenSdl();
-  EXPECT_TRUE(k->Initialized());
-  EXPECT_STREQ(SDL_GetCurrentAudioDriver(), "dummy");
-  auto wave = TKesraWaveData::CreatePCM(k.get(), 8000, 8, false, 80);
-  EXPECT_NE(wave->Buffer(), nullptr);
+// No sound card: the driver starts but opens no device. The component then
+// runs without one (not initialised, every channel silent), never on a
+// stand-in that would report silent sounds as playing.
+void ExpectNoDevice(TKesra& k) {
+  EXPECT_FALSE(k.Initialized());
+  auto wave = TKesraWaveData::CreatePCM(&k, 8000, 8, false, 80);
+  EXPECT_EQ(wave->Buffer(), nullptr);
+  TKesraChannel* ch = k.GetChannel(0);
+  ASSERT_NE(ch, nullptr);
+  ch->SetWaveData(wave.get());
+  ch->Play();
+  EXPECT_EQ(ch->GetStatus(), 0u);
+}
+
+TEST(KesraSdl, DeviceThatCannotOpenMeansNoDevice) {
+  {
+    // The disk driver, chosen explicitly, cannot open a file in a missing folder.
+    TEnv driver("SDL_AUDIODRIVER", "disk");
+    TEnv file("SDL_DISKAUDIOFILE", "/nonexistent-folder/kesra/out.raw");
+    auto k = OpenSdl();
+    ExpectNoDevice(*k);
+  }
+  {
+    // SDL's own choice on a machine whose sound servers and cards are all
+    // missing: ALSA starts and fails to open, and no stand-in takes over.
+    TEnv driver("SDL_AUDIODRIVER", std::nullopt);
+    TEnv card("AUDIODEV", "/nonexistent-folder/pcm");
+    TEnv pulse("PULSE_SERVER", "unix:/nonexistent-folder/pulse");
+    TEnv pipewire("PIPEWIRE_REMOTE", "/nonexistent-folder/pipewire");
+    TEnv sndio("AUDIODEVICE", "/nonexistent-folder/sndio");
+    auto k = OpenSdl();
+    ExpectNoDevice(*k);
+  }
 }
 
 TEST(KesraSdl, NoAudioDriverMeansNoDevice) {

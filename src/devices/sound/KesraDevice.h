@@ -30,10 +30,10 @@ class TKesraDevice {
   std::shared_ptr<TKesraCore> core_;
 };
 
-// SDL's audio device, 16-bit stereo at the rate SDL prefers. When the
-// default driver cannot open a device (a machine without a sound card, where
-// SDL picks ALSA and fails), falls back to SDL's dummy driver, and when
-// that fails too there is no device.
+// SDL's audio device, 16-bit stereo at the rate SDL prefers, on the driver
+// that SDL_AUDIODRIVER names or else SDL's own choice. When that driver
+// opens no device (a machine without a sound card, where SDL picks ALSA and
+// fails) there is no device: Open fails.
 std::unique_ptr<TKesraDevice> MakeKesraSdlDevice();
 
 // Test device: no thread; Render pulls the mix. SetResult makes a device

@@ -14,10 +14,9 @@ class TKesraSdlDevice : public TKesraDevice {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     subsystem_ = true;
     if (OpenDevice()) return true;
-    // No sound card: the default driver initialises but cannot open a
-    // device. Play into SDL's dummy driver instead.
-    SDL_AudioQuit();
-    if (SDL_AudioInit("dummy") == 0 && OpenDevice()) return true;
+    // No sound card (the driver starts but opens no device): the component
+    // runs without a device. No stand-in driver, which would count silent
+    // sounds as playing.
     Close();
     return false;
   }
