@@ -214,20 +214,10 @@ void TvrkSlot_00::CmdSendResult() { Reg[9] = -1; }
 void TvrkSlot_00::CmdScrollReset() { gameSys_->OffsetY = 0; }
 void TvrkSlot_00::CmdReleaseMemory() { dataList_->ReleaseMemory(MemoryBudget); }
 
-// Picture adjust, pad and vibration patterns are later subsystems: their
-// commands are their places and change nothing yet.
+// Picture adjust is a later subsystem: its commands are its places and
+// change nothing yet. The pad's commands are in Vibration.cpp.
 void TvrkSlot_00::CmdAdjustModeOn() {}
 void TvrkSlot_00::CmdAdjustModeOff() {}
-void TvrkSlot_00::CmdPadInit() {}
-void TvrkSlot_00::CmdPadPulse() {}
-void TvrkSlot_00::CmdVibConfigOn() {}
-void TvrkSlot_00::CmdVibConfigOff() {}
-void TvrkSlot_00::CmdVibSync() {}
-void TvrkSlot_00::CmdVibMass() {}
-void TvrkSlot_00::CmdVibIT() {}
-void TvrkSlot_00::CmdVibIT2() {}
-void TvrkSlot_00::CmdVibET() {}
-void TvrkSlot_00::CmdVibRD() {}
 
 void TvrkSlot_00::CmdSlotSetupDone() {
   if (!slotSystem_) return;
@@ -242,7 +232,8 @@ void TvrkSlot_00::CmdSlotGameEnd() {
 
 void TvrkSlot_00::CmdViewerStop() {
   StopViewer();
-  // The effect stops here once the vibration patterns exist.
+  // Freeing the viewer raises no vibration-off.
+  StopVibration();
 }
 
 void TvrkSlot_00::CmdViewerSetupDone() {}

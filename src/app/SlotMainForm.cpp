@@ -6,6 +6,7 @@
 #include "slot/SlotHubStage.h"
 #include "devices/display/Pelnor.h"
 #include "devices/input/Vindral.h"
+#include "devices/input/VindralFFX.h"
 #include "devices/sound/Kesra.h"
 #include "platform/AniCursor.h"
 #include "platform/Path.h"
@@ -127,7 +128,8 @@ bool TvrkSlot_00::FormCreate() {
     advSys_->Run();
     const TRBitmap& back = gameSys_->BackBuffer();
     window_->SetClientSize(back.Width(), back.Height());
-    // Pad set-up and vibration setting: the vibration patterns' place.
+    InitPad();
+    SetVibration(VibEnable, VibType);
     CountDown = -1;
     Pacer.FrameStep = 33;
     Pacer.ResyncLimit = 2 * 33 + 4;
@@ -163,7 +165,10 @@ void TvrkSlot_00::FormDestroy() {
   app_.Guard([&] { StopSlotSystem(); });
   app_.Guard([&] { StopViewer(); });
   app_.Guard([&] { StopQuiz(); });
-  // The force-feedback effect is stopped and freed here once it exists.
+  if (FFEffect) {
+    FFEffect->Stop();
+    FFEffect.reset();
+  }
   if (settingsRead_) {  // never zeros over the player's settings after a failed start
     app_.Guard([&] {
       TIniFile ini(ConfigPath());
@@ -242,11 +247,14 @@ void TvrkSlot_00::DoFrame() {
   window_->AnimateCursor(clock_->Now());
   // 2. Slot machine.
   if (slotSystem_) slotSystem_->Update();
-  // 3. Scene viewer and patterned vibration, or the single pulse: their place.
+  // 3. Scene viewer (its step: the viewer's place) and patterned vibration,
+  //    or the single pulse.
+  VibrationFrame(false);
   // 4. Script, or the start count-down (its place: while CountDown >= 0 the
   //    count-down frame runs instead and nothing is composed).
   if (CountDown < 0) advSys_->Update();
-  // 5. Vibration preview: its place.
+  // 5. Vibration preview.
+  VibrationPreviewFrame();
   // 6. Game-over hand-off.
   if (slotSystem_ && slotSystem_->GameOver) {
     // The ranking client keeps the result here once it exists.

@@ -32,6 +32,7 @@ class TPelnor;
 class TPelnorSystem;
 class TVindral;
 class TVindralSystem;
+class TVindralFFX;
 class TRBitmap;
 class TRGameSys;
 class TRMDataList;
@@ -73,6 +74,10 @@ class TvrkSlot_00 {
   // Frames.
   void AppEventsIdle(bool& done);
   void DoFrame();
+  // Frame step 3's vibration, after the scene viewer's step: the pattern
+  // while a viewer exists, else the single pulse's count. Step 5: the preview.
+  void VibrationFrame(bool viewerExists);
+  void VibrationPreviewFrame();
 
   // Input and window events (Key: virtual-key code).
   void HandleEvent(const TWindowEvent& event);
@@ -99,6 +104,13 @@ class TvrkSlot_00 {
   void StopQuiz();
   void SaveQuizResult();
   void ConfirmQuit();
+  // The game pad: (re)creates the effect; stores the player's choice and,
+  // in the settings mode, shows it and plays its preview; the scene
+  // viewer's vibration track turning on and off.
+  void InitPad();
+  void SetVibration(bool enable, int32_t type);
+  void MovieVibrationOn();
+  void MovieVibrationOff();
   // The command words in the order they are compared (each exactly once).
   static std::vector<std::string> CommandWords();
 
@@ -117,8 +129,9 @@ class TvrkSlot_00 {
   bool VibEnable = false;
   int32_t VibType = 0;
   bool VibConfigMode = false;
-  int32_t VibOnCount = 0;
-  int32_t VibOffCount = 0;
+  int32_t VibOnCount = -1;   // frames until the effect stops, -1 idle
+  int32_t VibOffCount = -1;  // frames until the pattern starts it again, -1 idle
+  std::unique_ptr<TVindralFFX> FFEffect;  // empty without a force-feedback pad
   std::string AppDir;
   int32_t MouseX = 0;
   int32_t MouseY = 0;
@@ -198,6 +211,9 @@ class TvrkSlot_00 {
   void CmdVibIT2();
   void CmdVibET();
   void CmdVibRD();
+  void StartVibration();
+  void StopVibration();
+  int32_t PhaseLength(bool on, int32_t current);
   void CmdSlotSetupDone();
   void CmdSlotGameEnd();
   void CmdViewerStop();

@@ -64,9 +64,10 @@ TEST_F(AppTest, RegistersAndReadOnlyNames) {
 TEST_F(AppTest, ForceFeedbackQueryAsksTheInputComponent) {
   input_.pads = {{"pad", true}};
   ASSERT_TRUE(Start());
-  EXPECT_EQ(Value("RegHasFFJP"), 0) << "not initialised: no controller known";
+  EXPECT_EQ(Value("RegHasFFJP"), 1) << "the pad set-up at start initialised the component";
+  input_.pads[0].forceFeedback = false;
   form_->Vindral()->Initialize();
-  EXPECT_EQ(Value("RegHasFFJP"), 1);
+  EXPECT_EQ(Value("RegHasFFJP"), 0);
 }
 
 TEST_F(AppTest, ScrollResetAndMemoryRelease) {
