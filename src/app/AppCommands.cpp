@@ -201,9 +201,6 @@ void TvrkSlot_00::ShowEditBoxes(bool show) {
   }
 }
 
-// The start count-down is a later subsystem: its command is its place.
-void TvrkSlot_00::CmdCountDown() {}
-
 // The ranking client is a later subsystem: until it exists every network
 // command fails as a failed request would, with register 9 at -1.
 void TvrkSlot_00::CmdConnectionCheck() { Reg[9] = -1; }

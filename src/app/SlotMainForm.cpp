@@ -250,9 +250,11 @@ void TvrkSlot_00::DoFrame() {
   // 3. Scene viewer (its step: the viewer's place) and patterned vibration,
   //    or the single pulse.
   VibrationFrame(false);
-  // 4. Script, or the start count-down (its place: while CountDown >= 0 the
-  //    count-down frame runs instead and nothing is composed).
-  if (CountDown < 0) advSys_->Update();
+  // 4. Script, or the start count-down in its place (nothing is composed).
+  if (CountDown < 0)
+    advSys_->Update();
+  else
+    CountDownFrame();
   // 5. Vibration preview.
   VibrationPreviewFrame();
   // 6. Game-over hand-off.

@@ -78,6 +78,8 @@ class TvrkSlot_00 {
   // while a viewer exists, else the single pulse's count. Step 5: the preview.
   void VibrationFrame(bool viewerExists);
   void VibrationPreviewFrame();
+  // Step 4 while CountDown >= 0, in place of the script's step.
+  void CountDownFrame();
 
   // Input and window events (Key: virtual-key code).
   void HandleEvent(const TWindowEvent& event);
@@ -180,6 +182,7 @@ class TvrkSlot_00 {
   };
   static const std::vector<TCommand>& Commands();
   void RouteLine(const std::string& line);
+  TRBitmap* LayerPicture(int32_t index) const;
   std::string ConfigPath() const;
   void ReadConfigAndLoad();
   void Present();
