@@ -8,6 +8,7 @@
 #include "slot/SlotHubStage.h"
 #include "devices/input/Vindral.h"
 #include "platform/MessageBox.h"
+#include "quiz/QuizSys.h"
 #include "runtime/RGameSys.h"
 #include "runtime/RMDataList.h"
 #include "script/RAdvSys.h"
@@ -101,7 +102,7 @@ void TvrkSlot_00::RouteLine(const std::string& line) {
   if (slotSystem_) slotSystem_->Command(line);
   // The scene viewer's Command: its place.
   // The picture-adjust parser while AdjustMode is on: its place.
-  // The quiz's Command: its place.
+  if (quiz_) quiz_->Command(line);
 }
 
 void TvrkSlot_00::SetScriptValue(const std::string& name, int32_t value) {
@@ -115,9 +116,10 @@ void TvrkSlot_00::GetScriptValue(const std::string& name, int32_t& value) {
     value = Windowed() ? 1 : 0;
   } else if (name == "RegFullScreen") {
     value = Windowed() ? 0 : 1;
-  } else if (name == "RegQuizA" || name == "RegQuizAC") {
-    // The quiz answers these once it exists; without one they read 0.
-    value = 0;
+  } else if (name == "RegQuizA") {
+    value = quiz_ && quiz_->CurrentAnswer() ? 1 : 0;  // without a quiz: 0
+  } else if (name == "RegQuizAC") {
+    value = quiz_ ? quiz_->CorrectCount : 0;
   } else if (name == "RegPerfect") {
     value = QuizPerfect ? 1 : 0;
   } else if (name == "RegHasFFJP") {
@@ -169,13 +171,10 @@ void TvrkSlot_00::StopSlotSystem() {
   if (gameSys_) gameSys_->FrameInterval = 33;
 }
 
-// The scene viewer and the quiz are later subsystems: until they exist their
-// start and stop change nothing.
+// The scene viewer is a later subsystem: until it exists its start and stop
+// change nothing.
 void TvrkSlot_00::StartViewer() {}
 void TvrkSlot_00::StopViewer() {}
-void TvrkSlot_00::StartQuiz() {}
-void TvrkSlot_00::StopQuiz() {}
-void TvrkSlot_00::SaveQuizResult() {}
 
 void TvrkSlot_00::CmdStartInput() { ShowEditBoxes(true); }
 void TvrkSlot_00::CmdEndInput() { ShowEditBoxes(false); }

@@ -11,6 +11,7 @@
 #include "platform/AniCursor.h"
 #include "platform/Path.h"
 #include "platform/SystemInfo.h"
+#include "quiz/QuizSys.h"
 #include "runtime/RBitmap.h"
 #include "runtime/RGameSys.h"
 #include "runtime/RMDataList.h"
@@ -270,7 +271,8 @@ void TvrkSlot_00::DoFrame() {
     }
     advSys_->Wait().Clear();
   }
-  // 7. Quiz overlay: its place.
+  // 7. Quiz overlay, straight into the back buffer.
+  if (quiz_) quiz_->DrawFrame();
   // 8. Presentation (the picture-adjust filter path is its subsystem's place).
   Present();
 }

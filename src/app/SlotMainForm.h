@@ -39,6 +39,7 @@ class TRMDataList;
 class TRAdvSys;
 class TvrkSlotSystem;
 class TvrkSlotHubStage;
+class TvrkQuizSys;
 
 struct TvrkSlotOptions {
   std::string AppDir;  // program folder, native, with a trailing slash
@@ -164,6 +165,7 @@ class TvrkSlot_00 {
   TRGameSys* GameSys() const { return gameSys_.get(); }
   TRAdvSys* AdvSys() const { return advSys_.get(); }
   TvrkSlotSystem* vrkSlotSystem() const { return slotSystem_.get(); }
+  TvrkQuizSys* vrkQuizSys() const { return quiz_.get(); }
   TClock& Clock() const { return *clock_; }
   TRandom& Random() const { return *random_; }
   bool Windowed() const;
@@ -240,6 +242,7 @@ class TvrkSlot_00 {
   std::unique_ptr<TRAdvSys> advSys_;
   std::unique_ptr<TvrkSlotHubStage> stage_;
   std::unique_ptr<TvrkSlotSystem> slotSystem_;
+  std::unique_ptr<TvrkQuizSys> quiz_;
   TDebugForm* debugForm_ = nullptr;
 
   bool created_ = false;    // FormCreate ran (to its end or not)
