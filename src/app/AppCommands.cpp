@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "app/AppConfig.h"
+#include "net/SlotNet.h"
 #include "app/SlotMainForm.h"
 #include "slot/SlotHubStage.h"
 #include "devices/input/Vindral.h"
@@ -150,10 +151,8 @@ void TvrkSlot_00::StartSlotSystem() {
     LoadSlotHistory(slotSystem_->History, store);
   }
   slotSystem_->AfterStart();
-  // The ranking client's drawn level, clamped to 0..5 (-1, none drawn, gives
-  // 0); none is drawn while the client does not exist.
-  int32_t level = -1;
-  slotSystem_->Reel.Setting = static_cast<uint8_t>(level < 0 ? 0 : (level > 5 ? 5 : level));
+  // The ranking client's level, clamped to 0..5 (-1, none drawn, gives 0).
+  slotSystem_->Reel.Setting = static_cast<uint8_t>(MachineSettingFor(slotNet_ ? slotNet_->Level : -1));
 }
 
 void TvrkSlot_00::StopSlotSystem() {
@@ -200,12 +199,7 @@ void TvrkSlot_00::ShowEditBoxes(bool show) {
   }
 }
 
-// The ranking client is a later subsystem: until it exists every network
-// command fails as a failed request would, with register 9 at -1.
-void TvrkSlot_00::CmdConnectionCheck() { Reg[9] = -1; }
-void TvrkSlot_00::CmdServerDate() { Reg[9] = -1; }
-void TvrkSlot_00::CmdFetchSetting() { Reg[9] = -1; }
-void TvrkSlot_00::CmdSendResult() { Reg[9] = -1; }
+// The four network commands: AppNet.cpp.
 
 void TvrkSlot_00::CmdScrollReset() { gameSys_->OffsetY = 0; }
 void TvrkSlot_00::CmdReleaseMemory() { dataList_->ReleaseMemory(MemoryBudget); }

@@ -8,6 +8,7 @@
 #include "devices/input/Vindral.h"
 #include "devices/input/VindralFFX.h"
 #include "devices/sound/Kesra.h"
+#include "net/SlotNet.h"
 #include "platform/AniCursor.h"
 #include "platform/Path.h"
 #include "platform/SystemInfo.h"
@@ -60,13 +61,14 @@ TvrkSlot_00::TvrkSlot_00(TApplication& app, TvrkSlotOptions options)
   EditName.SetVisible(false);
   EditMail.SetVisible(false);
   editFont_ = std::make_unique<TTextRenderer>(kEditFontHeight);
-  // Components in the order the form creates them: sound, (HTTP,) display
+  // Components in the order the form creates them: sound, HTTP, display
   // mode, input. With empty debugging options they neither halt, log nor raise.
   kesra_ = std::make_unique<TKesra>(window_->NativeHandle(),
                                     options_.SoundDevice ? options_.SoundDevice() : nullptr);
   kesra_->SetDebugOption(TKesraDebugOption{});
   kesra_->SetLogFolder(options_.AppDir);
   kesra_->Loaded();
+  http_ = std::make_unique<THttpClient>(options_.Http);
   pelnor_ = std::make_unique<TPelnor>(window_->NativeHandle(),
                                       options_.DisplaySystem ? options_.DisplaySystem() : nullptr);
   pelnor_->UseREFDevice = false;
@@ -89,6 +91,7 @@ TvrkSlot_00::~TvrkSlot_00() {
   // Components, the last created first.
   vindral_.reset();
   pelnor_.reset();
+  http_.reset();
   kesra_.reset();
   editFont_.reset();
   window_.reset();
@@ -121,7 +124,7 @@ bool TvrkSlot_00::FormCreate() {
     gameSys_ = std::make_unique<TRGameSys>(dataList_.get(), kesra_.get());
     advSys_ = std::make_unique<TRAdvSys>(*gameSys_, *dataList_);
     stage_ = std::make_unique<TvrkSlotHubStage>(*gameSys_, *dataList_);
-    // The ranking client is made here once it exists.
+    slotNet_ = std::make_unique<TSlotNet>(*http_, *random_);
     advSys_->OnCommand = [this](TRAdvSys&) { AppCommand(); };
     advSys_->OnSetValue = [this](const std::string& name, int32_t& value) { SetScriptValue(name, value); };
     advSys_->OnGetValue = [this](const std::string& name, int32_t& value) { GetScriptValue(name, value); };
@@ -158,6 +161,7 @@ void TvrkSlot_00::ReadConfigAndLoad() {
   VoiceVolume = s.VoiceVolume;
   VibEnable = s.VibEnable;
   VibType = s.VibType;
+  ApplyNetworkSettings(ini);
   settingsRead_ = true;
 }
 
@@ -192,6 +196,7 @@ void TvrkSlot_00::FormDestroy() {
   // A background load must end before the media data list goes; the script
   // engine and the display hub refer to the list, so they go before it.
   if (advSys_) advSys_->StopBackgroundLoads();
+  slotNet_.reset();
   AdjustBitmap.reset();
   stage_.reset();
   advSys_.reset();
@@ -260,7 +265,7 @@ void TvrkSlot_00::DoFrame() {
   VibrationPreviewFrame();
   // 6. Game-over hand-off.
   if (slotSystem_ && slotSystem_->GameOver) {
-    // The ranking client keeps the result here once it exists.
+    KeepSlotResult();
     try {
       StopSlotSystem();
     } catch (...) {

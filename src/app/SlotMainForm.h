@@ -17,11 +17,13 @@
 #include <string>
 #include <vector>
 
+#include "app/AppNet.h"
 #include "app/DebugForm.h"
 #include "app/FramePacer.h"
 #include "platform/Application.h"
 #include "platform/Clock.h"
 #include "platform/EditBox.h"
+#include "platform/HttpClient.h"
 #include "platform/Random.h"
 #include "platform/TextRenderer.h"
 #include "platform/Window.h"
@@ -37,6 +39,7 @@ class TRBitmap;
 class TRGameSys;
 class TRMDataList;
 class TRAdvSys;
+class TSlotNet;
 class TvrkSlotSystem;
 class TvrkSlotHubStage;
 class TvrkQuizSys;
@@ -50,6 +53,7 @@ struct TvrkSlotOptions {
   std::function<std::unique_ptr<TPelnorSystem>()> DisplaySystem;
   std::function<std::unique_ptr<TVindralSystem>()> InputSystem;
   uint32_t PhysicalMemory = 0;  // bytes; 0 asks the system
+  THttpOptions Http;            // the ranking client's HTTP component
 };
 
 class TvrkSlot_00 {
@@ -166,6 +170,9 @@ class TvrkSlot_00 {
   TRAdvSys* AdvSys() const { return advSys_.get(); }
   TvrkSlotSystem* vrkSlotSystem() const { return slotSystem_.get(); }
   TvrkQuizSys* vrkQuizSys() const { return quiz_.get(); }
+  THttpClient& IdHTTP() { return *http_; }
+  TSlotNet* SlotNet() const { return slotNet_.get(); }
+  const TAppNetSettings& NetSettings() const { return netSettings_; }
   TClock& Clock() const { return *clock_; }
   TRandom& Random() const { return *random_; }
   bool Windowed() const;
@@ -193,6 +200,8 @@ class TvrkSlot_00 {
   TEditBox* FocusedEdit();
   bool EditBoxKey(const TWindowEvent& event);
   void HideCoveredArea(const TEditBox& box);
+  void ApplyNetworkSettings(const TIniFile& ini);
+  void KeepSlotResult();
 
   // Commands with effects of their own.
   void CmdStartInput();
@@ -235,6 +244,7 @@ class TvrkSlot_00 {
   std::unique_ptr<TWindow> window_;
   std::unique_ptr<TTextRenderer> editFont_;
   std::unique_ptr<TKesra> kesra_;
+  std::unique_ptr<THttpClient> http_;
   std::unique_ptr<TPelnor> pelnor_;
   std::unique_ptr<TVindral> vindral_;
   std::unique_ptr<TRMDataList> dataList_;
@@ -243,6 +253,8 @@ class TvrkSlot_00 {
   std::unique_ptr<TvrkSlotHubStage> stage_;
   std::unique_ptr<TvrkSlotSystem> slotSystem_;
   std::unique_ptr<TvrkQuizSys> quiz_;
+  std::unique_ptr<TSlotNet> slotNet_;
+  TAppNetSettings netSettings_;
   TDebugForm* debugForm_ = nullptr;
 
   bool created_ = false;    // FormCreate ran (to its end or not)

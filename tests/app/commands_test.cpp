@@ -85,16 +85,6 @@ TEST_F(AppTest, ScrollResetAndMemoryRelease) {
   for (int i = 0; i < form_->DataList()->Count(); ++i) EXPECT_FALSE(form_->DataList()->GetItem(i)->Loaded);
 }
 
-TEST_F(AppTest, NetworkCommandsWithoutTheRankingClientFail) {
-  ASSERT_TRUE(Start());
-  for (const char* line : {"接続確認", "日時取得", "設定取得", "結果送信"}) {
-    form_->Reg[9] = 1;
-    Line(line);
-    EXPECT_EQ(form_->Reg[9], -1) << line;
-  }
-  EXPECT_TRUE(boxes_.Boxes().empty());
-}
-
 TEST_F(AppTest, SlotCommandsNeedAMachine) {
   ASSERT_TRUE(Start());
   Line("スロットシステム設定完了");
