@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "runtime/RBlend.h"
+#include "runtime/RPictureAdjust.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -91,9 +92,25 @@ void BM_ReduceImage3From2400x1800(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * src.mem.size()));
 }
 
+// The picture adjust of a whole presented frame, from the back buffer into
+// the work bitmap: saturation 0 (brightness and contrast only), and through
+// hue, saturation and lightness.
+void PictureAdjust800x600(benchmark::State& state, int32_t brightness, int32_t contrast, int32_t saturation) {
+  TBenchPicture a(800, 600), b(800, 600);
+  for (auto _ : state) {
+    PictureAdjust(b.info, a.info, brightness, contrast, saturation);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * a.mem.size()));
+}
+void BM_PictureAdjustFlat800x600(benchmark::State& state) { PictureAdjust800x600(state, 20, 30, 0); }
+void BM_PictureAdjustHsl800x600(benchmark::State& state) { PictureAdjust800x600(state, 10, 20, 40); }
+
 }  // namespace
 
 BENCHMARK(BM_Memcpy800x600);
+BENCHMARK(BM_PictureAdjustFlat800x600);
+BENCHMARK(BM_PictureAdjustHsl800x600);
 BENCHMARK(BM_BlendFillRect800x600);
 BENCHMARK(BM_AddBlendImage800x600);
 BENCHMARK(BM_ReadOnce2400x1800);

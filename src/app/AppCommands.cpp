@@ -102,7 +102,7 @@ void TvrkSlot_00::RouteLine(const std::string& line) {
   // Every one that exists sees the line, in this order.
   if (slotSystem_) slotSystem_->Command(line);
   // The scene viewer's Command: its place.
-  // The picture-adjust parser while AdjustMode is on: its place.
+  if (AdjustMode) AdjustCommand(line);
   if (quiz_) quiz_->Command(line);
 }
 
@@ -204,10 +204,6 @@ void TvrkSlot_00::ShowEditBoxes(bool show) {
 void TvrkSlot_00::CmdScrollReset() { gameSys_->OffsetY = 0; }
 void TvrkSlot_00::CmdReleaseMemory() { dataList_->ReleaseMemory(MemoryBudget); }
 
-// Picture adjust is a later subsystem: its commands are its places and
-// change nothing yet. The pad's commands are in Vibration.cpp.
-void TvrkSlot_00::CmdAdjustModeOn() {}
-void TvrkSlot_00::CmdAdjustModeOff() {}
 
 void TvrkSlot_00::CmdSlotSetupDone() {
   if (!slotSystem_) return;

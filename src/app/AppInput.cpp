@@ -97,7 +97,11 @@ void TvrkSlot_00::FormMouseUp(TMouseButton, int32_t x, int32_t y) {
 void TvrkSlot_00::FormMouseMove(int32_t x, int32_t y) {
   MouseX = x;
   MouseY = y;
-  // While AdjustMode is on the dragged sliders follow X: the picture adjust's place.
+  if (AdjustMode) {
+    if (DraggingBrightness) DragBrightness(x);
+    if (DraggingContrast) DragContrast(x);
+    if (DraggingSaturation) DragSaturation(x);
+  }
 }
 
 void TvrkSlot_00::FormMouseWheelDown() { ScrollBy(slotSystem_ ? -16 : -40); }

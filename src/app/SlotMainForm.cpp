@@ -284,12 +284,21 @@ void TvrkSlot_00::DoFrame() {
 
 void TvrkSlot_00::Present() {
   TRBitmap& back = gameSys_->BackBuffer();
-  const TRect& r = gameSys_->DirtyRect;
-  if (!back.Empty() && !(r == NoRect)) {
+  const bool filtered = PictureAdjustShown() && back.Info.Bits;
+  // Just after the filter path the window still shows a filtered frame: all
+  // of it is replaced once.
+  const TRect r = adjustPresented_ ? TRect{0, 0, back.Width(), back.Height()} : gameSys_->DirtyRect;
+  if (filtered) {
+    ApplyPictureAdjust();
+    const TRImageInfo& a = AdjustBitmap->Info;
+    TPixelView24 view{a.Bits, a.Pitch, static_cast<int32_t>(a.Width), static_cast<int32_t>(a.Height)};
+    window_->CopyToClient(view, 0, 0, view.Width, view.Height, 0, 0);
+  } else if (!back.Empty() && !(r == NoRect)) {
     TPixelView24 view{back.Info.Bits, back.Info.Pitch, static_cast<int32_t>(back.Info.Width),
                       static_cast<int32_t>(back.Info.Height)};
     window_->CopyToClient(view, r.Left, r.Top, r.Right, r.Bottom, r.Left, r.Top);
   }
+  adjustPresented_ = filtered;
   DrawEditBoxes();
   window_->Flush();
 }

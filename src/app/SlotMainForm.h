@@ -118,6 +118,20 @@ class TvrkSlot_00 {
   void SetVibration(bool enable, int32_t type);
   void MovieVibrationOn();
   void MovieVibrationOff();
+  // Picture adjust: its script lines while AdjustMode is on; the display's
+  // indicator (toggling it first when asked); a slider's value from a mouse
+  // X; a value clamped, stored and its knob placed; the filter of the frame
+  // into AdjustBitmap, and whether the presentation shows it.
+  void AdjustCommand(const std::string& line);
+  void SetAdjustDisplay(bool toggle);
+  void DragBrightness(int32_t x);
+  void DragContrast(int32_t x);
+  void DragSaturation(int32_t x);
+  void SetBrightness(int32_t value);
+  void SetContrast(int32_t value);
+  void SetSaturation(int32_t value);
+  void ApplyPictureAdjust();
+  bool PictureAdjustShown() const;
   // The command words in the order they are compared (each exactly once).
   static std::vector<std::string> CommandWords();
 
@@ -152,6 +166,9 @@ class TvrkSlot_00 {
   int32_t Brightness = 0;
   int32_t Contrast = 0;
   int32_t Saturation = 0;
+  int32_t SliderMin = 0;  // knob X of -100, 0 and 100
+  int32_t SliderMid = 0;
+  int32_t SliderMax = 0;
   TFramePacer Pacer;  // TimerPeriod, FrameStep, ResyncLimit, DueTime, SecondStart, FrameCount
   int32_t FullScreenFormat = 0;
   int32_t SavedLeft = 0;
@@ -228,6 +245,8 @@ class TvrkSlot_00 {
   void StartVibration();
   void StopVibration();
   int32_t PhaseLength(bool on, int32_t current);
+  bool SliderValueAt(int32_t x, int32_t& value) const;
+  void PlaceKnob(int32_t index, int32_t value);
   void CmdSlotSetupDone();
   void CmdSlotGameEnd();
   void CmdViewerStop();
@@ -262,5 +281,6 @@ class TvrkSlot_00 {
   bool timerPeriodBegun_ = false;
   bool settingsRead_ = false;  // the shutdown writes back only settings it read
   bool closeRequested_ = false;
+  bool adjustPresented_ = false;  // the last presented frame was filtered
   uint64_t framesRun_ = 0;
 };
