@@ -14,7 +14,11 @@ inline void Put16(std::vector<uint8_t>& b, uint16_t v) {
   b.push_back(static_cast<uint8_t>(v));
   b.push_back(static_cast<uint8_t>(v >> 8));
 }
-inline void PutId(std::vector<uint8_t>& b, const char* id) { b.insert(b.end(), id, id + 4); }
+// Byte by byte: GCC 12 takes a four-byte range insert into an empty vector
+// for an overflow in optimised builds.
+inline void PutId(std::vector<uint8_t>& b, const char* id) {
+  for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(id[i]));
+}
 
 inline std::vector<uint8_t> Chunk(const char* id, const std::vector<uint8_t>& body, int64_t claimed = -1) {
   std::vector<uint8_t> b;

@@ -274,7 +274,10 @@ TEST(KesraMixer, InterpolatesSaturatesAndStopsWithoutSdl) {
   pcm->format = {1, 1, 100, 200, 2, 16, 0};
   for (int16_t v : {int16_t(32767), int16_t(-32768), int16_t(32767), int16_t(-32768)})
     Put16(pcm->bytes, static_cast<uint16_t>(v));
-  TKesraVoice a{pcm, 0, 100, 0, true, false};
+  TKesraVoice a;
+  a.pcm = pcm;
+  a.frequency = 100;
+  a.playing = true;
   TKesraVoice b = a;
   std::vector<TKesraVoice*> voices{&a};
   std::vector<int16_t> out(16, 1);

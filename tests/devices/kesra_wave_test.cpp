@@ -115,7 +115,7 @@ TEST_F(KesraWave, SizesClaimedBeyondTheFileAreCut) {
   std::vector<uint8_t> body;
   PutId(body, "WAVE");
   auto f = Chunk("fmt ", FmtBody(1, 8000, 16));
-  body.insert(body.end(), f.begin(), f.end());
+  for (uint8_t byte : f) body.push_back(byte);  // a range insert here makes GCC 12 warn of an overflow
   auto d = Chunk("data", samples, 1 << 30);
   body.insert(body.end(), d.begin(), d.end());
   auto bytes = Chunk("RIFF", body, 0xFFFFFFF0);

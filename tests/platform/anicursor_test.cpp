@@ -18,7 +18,11 @@ void Put32(Bytes& b, uint32_t v) {
   Put16(b, v & 0xFFFF);
   Put16(b, v >> 16);
 }
-void PutId(Bytes& b, const char* id) { b.insert(b.end(), id, id + 4); }
+// Byte by byte: GCC 12 takes a four-byte range insert into an empty vector
+// for an overflow in optimised builds.
+void PutId(Bytes& b, const char* id) {
+  for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(id[i]));
+}
 Bytes Chunk(const char* id, const Bytes& body) {
   Bytes b;
   PutId(b, id);

@@ -15,7 +15,8 @@ class MediaTest : public ScriptTest {
     // The bar: a gradient from the left, so each revealed part is visible.
     WriteBmp("bar.bmp", 8, 2, [](int32_t x, int32_t) { return 0x100000u * static_cast<uint32_t>(x + 1); });
     for (int i = 0; i < 4; ++i)
-      WriteBmp("p" + std::to_string(i) + ".bmp", 4, 4, [](int32_t, int32_t) { return 0x00FF00u; });
+      WriteBmp(std::string("p").append(std::to_string(i)).append(".bmp"), 4, 4,
+               [](int32_t, int32_t) { return 0x00FF00u; });
     WriteMovie("mv.rix", 8, 8, 4);
     LoadList(
         "画像,bg,bg.bmp\n画像,bar,bar.bmp\n画像,p0,p0.bmp\n画像,p1,p1.bmp\n画像,p2,p2.bmp\n画像,p3,p3.bmp\n"

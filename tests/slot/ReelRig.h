@@ -23,7 +23,12 @@ inline std::string SymbolOf(char c) {
 
 inline std::string StripLine(const char* reel, const std::string& letters) {
   std::string line = std::string("リール配列,") + reel;
-  for (char c : letters) line += "," + SymbolOf(c);
+  // Appended in two steps: GCC 12 warns of an overlap (-Wrestrict) in an
+  // optimised "," + string.
+  for (char c : letters) {
+    line += ',';
+    line += SymbolOf(c);
+  }
   return line;
 }
 

@@ -190,12 +190,16 @@ TEST(SlotLottery, SmallRateAsDrawnAndTheGlowOfEachLever) {
       rig.Lever();
       ASSERT_EQ(rig.H("ベル").Won, won) << c.p << " " << i;
       ASSERT_EQ(rig.R().Flash, flash) << c.p << " " << i;
-      if (won) EXPECT_TRUE(rig.Logged(c.high ? "　当選 ベル 高確率モード!" : "　当選 ベル 確率 1/" + p)) << c.p;
+      if (won) {
+        EXPECT_TRUE(rig.Logged(c.high ? "　当選 ベル 高確率モード!" : "　当選 ベル 確率 1/" + p)) << c.p;
+      }
       wins += won;
       misses += !won;
     }
     EXPECT_GT(wins, 0) << c.p;
-    if (c.n > 1) EXPECT_GT(misses, 0) << c.p;
+    if (c.n > 1) {
+      EXPECT_GT(misses, 0) << c.p;
+    }
   }
 }
 
