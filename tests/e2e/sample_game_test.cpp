@@ -35,6 +35,16 @@ bool OnSlot(TSampleGameRun& g) {
   return g.Form().vrkSlotSystem() != nullptr && g.LayerItem(0) == "筐体" && g.Form().AdvSys()->Wait().Active;
 }
 
+// The active click point that a script line of at least Fields fields set
+// up, or -1 for another line or a point of another screen.
+int32_t PointOfLine(const TRAdvSys& adv, const TFields& f, size_t fields) {
+  if (f.Count() < fields || f[0] != "クリックポイント") return -1;
+  int32_t point = -1;
+  for (int i = 0; i < TRAdvSys::kClickPointCount; ++i)
+    if (adv.ClickPoint(i).Active && adv.ClickPoint(i).Command == f[3]) point = i;
+  return point;
+}
+
 // Every active click point can be hit at the position its script line gives:
 // the click map's colour there belongs to that point and to no other.
 void ExpectClickPointsHit(TSampleGameRun& g) {
@@ -42,11 +52,8 @@ void ExpectClickPointsHit(TSampleGameRun& g) {
   std::set<std::string> seen;
   for (const std::string& line : adv.Lines()) {
     TFields f(line);
-    if (f.Count() < 4 || f[0] != "クリックポイント") continue;
-    int32_t point = -1;
-    for (int i = 0; i < TRAdvSys::kClickPointCount; ++i)
-      if (adv.ClickPoint(i).Active && adv.ClickPoint(i).Command == f[3]) point = i;
-    if (point < 0) continue;  // a point of another screen
+    const int32_t point = PointOfLine(adv, f, 4);
+    if (point < 0) continue;
     const int32_t x = f.Int(1, -1), y = f.Int(2, -1);
     EXPECT_NE(adv.ClickPoint(point).Color, TRAdvClickPoint::kOutside) << line;
     EXPECT_EQ(adv.HitTest(x, y), point) << line;
@@ -84,6 +91,79 @@ void ExpectReelsLinedUp(TSampleGameRun& g, const TScreenShot& shot) {
     }
     EXPECT_TRUE(matches) << "reel " << r << " does not show symbol " << int(symbol) << " in its middle row";
   }
+}
+
+// Every click point with a hover layer on the screen shown: with the mouse
+// over it, its layer shows the hover frame exactly as the picture holds it
+// (keyed by the picture's bottom-left pixel when the layer is transparent,
+// the screen showing through); with the mouse away again, the screen is
+// what it was, pixel for pixel.
+void ExpectHoversComeAndGo(TSampleGameRun& g, int32_t awayX, int32_t awayY) {
+  TRAdvSys& adv = *g.Form().AdvSys();
+  g.MoveTo(awayX, awayY);
+  g.Frames(2);
+  int checked = 0;
+  for (const std::string& line : adv.Lines()) {
+    TFields f(line);
+    const int32_t point = PointOfLine(adv, f, 8);  // with a hover layer
+    if (point < 0) continue;
+    const TRAdvClickPoint& p = adv.ClickPoint(point);
+    TRGameImage* layer = g.Form().GameSys()->GetLayer(p.LayerIndex);
+    ASSERT_NE(layer, nullptr) << line;
+    ASSERT_NE(layer->Item(), nullptr) << line;
+    const TRBitmap* picture = layer->Item()->Picture.get();
+    ASSERT_NE(picture, nullptr) << line;
+    ASSERT_EQ(picture->Info.BitCount, 24u) << line;
+    auto source = [&](int32_t x, int32_t y) {
+      const uint8_t* q = picture->Info.Row(y) + x * 3;
+      return static_cast<uint32_t>(q[2] << 16 | q[1] << 8 | q[0]);
+    };
+    const uint32_t key = source(0, static_cast<int32_t>(picture->Info.Height) - 1);
+    const int32_t left = layer->X, top = layer->Y, right = left + layer->Width, bottom = top + layer->FrameHeight;
+
+    const TScreenShot before = g.Shot();
+    g.MoveTo(f.Int(1, -1), f.Int(2, -1));
+    g.Frames(2);
+    EXPECT_EQ(layer->Frame, p.HoverFrame) << line;
+    const TScreenShot hover = g.Shot();
+    int64_t wrong = 0;
+    for (int32_t y = top; y < bottom; ++y)
+      for (int32_t x = left; x < right; ++x) {
+        uint32_t want = source(x - left, p.HoverFrame * layer->FrameHeight + y - top);
+        if (layer->Transparent && want == key) want = before.Pixel(x, y);
+        wrong += hover.Pixel(x, y) != want;
+      }
+    EXPECT_EQ(wrong, 0) << line << ": pixels that are not the hover frame";
+    EXPECT_GT(DifferingPixels(before, hover, left, top, right, bottom), 0) << line << " shows no hover";
+    g.MoveTo(awayX, awayY);
+    g.Frames(2);
+    EXPECT_EQ(layer->Frame, p.NormalFrame) << line;
+    EXPECT_EQ(DifferingPixels(before, g.Shot(), left, top, right, bottom), 0)
+        << line << ": the hover left pixels behind";
+    ++checked;
+  }
+  EXPECT_GT(checked, 0) << "no hover on this screen";
+}
+
+// A centred number display of the information panel: around the digits of
+// its value, the cells it leaves blank (which spill to both sides of the
+// field) cannot be told from the panel.
+void ExpectBlankCellsUnseen(TSampleGameRun& g, const TScreenShot& shot, int display) {
+  TvrkSlotSystem& slot = *g.Form().vrkSlotSystem();
+  const TvrkSlotNumber& n = slot.Numbers[display];
+  const TvrkSlotImage& font = slot.Images[n.Font + 10];
+  TRGameImage* layer = g.Form().GameSys()->GetLayer(n.Sprite);
+  ASSERT_NE(layer, nullptr);
+  const int32_t digits = static_cast<int32_t>(std::to_string(n.Value).size());
+  ASSERT_GT(n.Digits, digits);
+  const int32_t start = layer->X + n.X - (n.Digits - digits) * font.W / 2;
+  const int32_t firstDigit = start + (n.Digits - digits) * font.W, end = layer->X + n.X + n.Digits * font.W;
+  const uint32_t panel = shot.Pixel(layer->X + 2, layer->Y + 2);
+  int64_t seen = 0;
+  for (int32_t y = layer->Y + n.Y; y < layer->Y + n.Y + font.H; ++y)
+    for (int32_t x = start; x < end; ++x)
+      if ((x < firstDigit || x >= firstDigit + digits * font.W) && shot.Pixel(x, y) != panel) ++seen;
+  EXPECT_EQ(seen, 0) << "display " << display << " shows its blank cells";
 }
 
 struct TPlayRecord {
@@ -288,8 +368,13 @@ TEST(SampleGame, PlaysFromTheTitleThroughABonusToGameOverAndQuits) {
   g.Frames(30);
   const TScreenShot again = g.Shot();
   EXPECT_GT(DifferingPixels(cabinet, again), 300000) << "the title did not come back";
-  // The same title as before, but for the opening movie playing on it.
-  EXPECT_LT(DifferingPixels(title, again, 0, 0, 800, 340), 800 * 340 / 50);
+  // The same title as before, pixel for pixel, but for the opening movie
+  // playing on it.
+  TRGameImage* movie = g.Form().GameSys()->GetLayer(g.Form().GameSys()->IndexOfLayer("オープニング"));
+  ASSERT_NE(movie, nullptr);
+  EXPECT_EQ(DifferingPixels(title, again) - DifferingPixels(title, again, movie->X, movie->Y, movie->X + movie->Width,
+                                                            movie->Y + movie->FrameHeight),
+            0);
   ExpectClickPointsHit(g);
   EXPECT_TRUE(g.Boxes().Boxes().empty()) << g.Boxes().Boxes().front().text;
   EXPECT_EQ(g.Form().AdvSys()->GetValue("Reg0"), 2);
@@ -357,4 +442,24 @@ TEST(SampleGame, HistoryCarriesIntoTheNextRun) {
   EXPECT_EQ(ini.ReadInteger("History", "BB1", -1), 0);
   EXPECT_EQ(ini.ReadInteger("History", "GameCount", -1), 5);
   EXPECT_EQ(g.Boxes().Boxes().size(), 1u);
+}
+
+// The buttons of the title and of the cabinet light while the mouse is over
+// them and give back the screen as it was; the information panel's blank
+// digits do not show.
+TEST(SampleGame, ButtonsHoverAndLeaveNothingBehindAndBlankDigitsAreUnseen) {
+  TSampleGameRun g("hover");
+  ASSERT_TRUE(g.HasGame());
+  ASSERT_TRUE(g.Start());
+  ASSERT_TRUE(g.FramesUntil([&] { return OnTitle(g) && g.Form().AdvSys()->Wait().Duration < 0; }, 200));
+  // Away from every point: the click maps' background.
+  ExpectHoversComeAndGo(g, 0, 599);
+  g.Click(kStartX, kStartY);
+  ASSERT_TRUE(g.FramesUntil([&] { return OnSlot(g); }, 20000));
+  g.Frames(5);
+  ExpectHoversComeAndGo(g, 0, 599);
+  const TScreenShot cabinet = g.Shot();
+  EXPECT_EQ(g.Form().vrkSlotSystem()->Numbers[kNumMedals].Value, 500);
+  ExpectBlankCellsUnseen(g, cabinet, kNumMedals);
+  g.Close();
 }

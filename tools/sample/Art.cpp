@@ -23,12 +23,45 @@ void CentredText(TImage& img, int cx, int y, const std::string& text, TRgb c, in
   DrawPixelText(img, cx - PixelTextWidth(text, scale) / 2, y, text, c, scale);
 }
 
-// A raised button face.
-void ButtonFace(TImage& img, int x, int y, int w, int h, TRgb c, const std::string& label, int scale = 2) {
-  img.FillRoundRect(x, y, w, h, std::min(8, h / 3), Scale(c, 45));
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines{""};
+  for (char c : text) {
+    if (c == '\n') lines.emplace_back();
+    else lines.back() += c;
+  }
+  return lines;
+}
+
+// The largest scale, 2 or 1, at which the lines fit the box with a margin.
+int FittingScale(const std::string& text, int w, int h) {
+  const std::vector<std::string> lines = Lines(text);
+  const int n = static_cast<int>(lines.size());
+  bool fits = n * 14 + (n - 1) * 4 <= h - 4;
+  for (const std::string& line : lines) fits = fits && PixelTextWidth(line, 2) < w;
+  return fits ? 2 : 1;
+}
+
+// Lines of text centred in the box, across and down.
+void CentredLines(TImage& img, int x, int y, int w, int h, const std::string& text, TRgb c, int scale) {
+  const std::vector<std::string> lines = Lines(text);
+  const int n = static_cast<int>(lines.size()), step = 9 * scale;
+  int top = y + (h - (n * step - 2 * scale)) / 2;
+  for (const std::string& line : lines) {
+    CentredText(img, x + w / 2, top, line, c, scale);
+    top += step;
+  }
+}
+
+// A raised button face; Rim defaults to a darker edge of its colour.
+void ButtonFace(TImage& img, int x, int y, int w, int h, TRgb c, const std::string& label, int scale,
+                const TRgb* rim = nullptr) {
+  img.FillRoundRect(x, y, w, h, std::min(8, h / 3), rim ? *rim : Scale(c, 45));
   img.FillRoundRect(x + 2, y + 2, w - 4, h - 4, std::min(7, h / 3), c);
   img.GradientRect(x + 6, y + 4, w - 12, h / 3, Scale(c, 160), c);
-  CentredText(img, x + w / 2, y + (h - 7 * scale) / 2, label, kBlack, scale);
+  CentredLines(img, x, y, w, h, label, kBlack, scale);
+}
+void ButtonFace(TImage& img, const layout::TBox& b, TRgb c, const std::string& label) {
+  ButtonFace(img, b.x, b.y, b.w, b.h, c, label, FittingScale(label, b.w, b.h));
 }
 
 // Symbols of the reel strip, drawn into a 100 x 80 cell.
@@ -77,29 +110,46 @@ void Symbol(TImage& img, int x, int y, int s, int light) {
 TImage Title() {
   TImage img(800, 600);
   img.GradientRect(0, 0, 800, 600, {30, 0, 60}, {200, 40, 90});
-  for (int i = 0; i < 40; ++i) img.FillCircle((i * 137) % 800, (i * 71) % 300, 2 + i % 3, {255, 240, 200});
-  CentredText(img, 400, 90, "PIVANA PARLOUR", kGold, 6);
-  for (int s = 0; s < 3; ++s) {
-    img.FillRect(30 + s * 100, 320, 100, 80, {250, 245, 230});
-    Symbol(img, 30 + s * 100, 320, 0, 100);
+  // Stars only where nothing else will stand: the Japanese lettering is
+  // written over this picture afterwards and would show stars between its
+  // strokes.
+  const layout::TBox& m = layout::kTitleMovie;
+  const layout::TBox framedMovie{m.x - 4, m.y - 4, m.w + 8, m.h + 8};
+  const layout::TBox grid{0, layout::TitleCell(0, 0).y - 8, 800, 600};
+  for (int i = 0; i < 120; ++i) {
+    const int x = (i * 137) % 800, y = (i * 71) % 390, r = 2 + i % 3;
+    const layout::TBox star{x - r, y - r, 2 * r + 1, 2 * r + 1};
+    bool clear = true;
+    for (const layout::TBox& b : {layout::kTitleLettering, layout::kTitleSevens, framedMovie, grid})
+      clear = clear && !star.Overlaps(b);
+    if (clear) img.FillCircle(x, y, r, {255, 240, 200});
   }
+  CentredText(img, 400, layout::kTitleLettering.y + 8, "PIVANA PARLOUR", kGold, 6);
+  for (int s = 0; s < 3; ++s) {
+    const int x = layout::kTitleSevens.x + s * 100, y = layout::kTitleSevens.y;
+    img.FillRect(x, y, 100, 80, {250, 245, 230});
+    Symbol(img, x, y, 0, 100);
+  }
+  img.FrameRect(framedMovie.x, framedMovie.y, framedMovie.w, framedMovie.h, kGold, 3);
   return img;
 }
 
 TImage TitleMap() {
   TImage img(800, 600, kBlack);
-  img.FillRect(300, 400, 200, 60, {255, 0, 0});
-  img.FillRect(300, 480, 200, 60, {0, 0, 255});
+  for (const layout::TTitleButton& b : layout::TitleButtons())
+    img.FillRect(b.box.x, b.box.y, b.box.w, b.box.h, b.mapColour);
   return img;
 }
 
 TImage Button(const std::string& label, TRgb colour) {
-  TImage img(200, 120, kKey);
-  ButtonFace(img, 0, 0, 200, 60, colour, label, 3);
-  ButtonFace(img, 0, 60, 200, 60, Scale(colour, 140), label, 3);
-  img.FrameRect(0, 60, 200, 60, kWhite, 3);
-  img.Set(0, 119, kKey);
-  img.Set(0, 59, kKey);
+  const layout::TBox cell = layout::TitleCell(0, 0);
+  const int w = cell.w, h = cell.h;
+  TImage img(w, 2 * h, kKey);
+  ButtonFace(img, 0, 0, w, h, colour, label, 3);
+  // The hover frame is the same rounded shape with a white rim: a keyed
+  // frame is drawn over what the screen shows, so any pixel that only the
+  // normal frame leaves out would keep the hover frame's colour.
+  ButtonFace(img, 0, h, w, h, Scale(colour, 140), label, 3, &kWhite);
   return img;
 }
 
@@ -119,39 +169,32 @@ TImage LoadingBar() {
 TImage Cabinet() {
   TImage img(800, 600);
   img.GradientRect(0, 0, 800, 600, kDarkRed, {40, 0, 10});
+  CentredText(img, 400, 14, "PIVANA", kGold, 4);
   img.FillRect(100, 56, 600, 68, {20, 20, 30});  // display panel well
   img.FrameRect(100, 56, 600, 68, kGold, 3);
   img.FillRect(226, 136, 348, 268, {10, 10, 10});  // reel window
   img.FrameRect(226, 136, 348, 268, kGold, 4);
-  CentredText(img, 400, 16, "PIVANA", kGold, 4);
-  // Stop buttons, MAX BET, coin slot, pay out.
-  for (int i = 0; i < 3; ++i) ButtonFace(img, 250 + i * 110, 440, 80, 40, {90, 40, 40}, "STOP");
-  ButtonFace(img, 120, 440, 80, 40, {80, 60, 20}, "MAX");
-  img.FillRect(120, 500, 64, 56, {30, 30, 30});
-  DrawPixelText(img, 126, 540, "COIN", kWhite, 1);
-  img.FillRect(240, 500, 60, 56, {30, 30, 30});
-  // Lever.
+  // The win lamp unlit, where the lit one blinks in bonus games.
+  const layout::TBox& win = layout::kWinLamp;
+  img.Blit(Lamp(win.w, win.h, "WIN", kWinPink, {false}, true), win.x, win.y, &kKey);
+  // Every button's face, seen wherever its lamp is out.
+  for (const layout::TCabinetButton& b : layout::CabinetButtons())
+    if (!b.label.empty()) ButtonFace(img, b.box, b.face, b.label);
+  // The lever.
   img.FillRect(676, 300, 8, 100, {180, 180, 190});
   img.FillCircle(680, 300, 14, kRed);
   img.FillRect(660, 396, 40, 14, {80, 80, 90});
-  ButtonFace(img, 700, 20, 80, 40, {60, 60, 60}, "END");
+  CentredText(img, 680, 414, "LEVER", kWhite, 1);
+  const layout::TBox& disp = layout::CabinetButtonOf("切替ボタン").box;
+  DrawPixelText(img, disp.x + disp.w + 6, disp.y + 5, "DATA/PAYS", kWhite, 1);
+  DrawPixelText(img, disp.x + disp.w + 6, disp.y + 16, "(F4)", {200, 200, 200}, 1);
   return img;
 }
 
 TImage CabinetMap() {
   TImage img(800, 600, kBlack);
-  img.FillRect(650, 290, 60, 120, {255, 0, 0});      // lever
-  img.FillRect(250, 440, 80, 40, {0, 255, 0});       // stop left
-  img.FillRect(360, 440, 80, 40, {0, 0, 255});       // stop centre
-  img.FillRect(470, 440, 80, 40, {255, 255, 0});     // stop right
-  img.FillRect(120, 440, 80, 40, {255, 0, 255});     // max bet
-  img.FillRect(120, 500, 60, 60, {0, 255, 255});     // coin in
-  img.FillRect(240, 500, 60, 56, {128, 0, 0});       // coin out
-  img.FillRect(10, 322, 60, 30, {0, 128, 0});        // display switch
-  img.FillRect(600, 540, 60, 40, {0, 0, 128});       // one click
-  img.FillRect(660, 540, 60, 40, {128, 128, 0});     // buy
-  img.FillRect(720, 540, 60, 40, {128, 0, 128});     // sell
-  img.FillRect(700, 20, 80, 40, {0, 128, 128});      // end of game
+  for (const layout::TCabinetButton& b : layout::CabinetButtons())
+    img.FillRect(b.box.x, b.box.y, b.box.w, b.box.h, b.mapColour);
   return img;
 }
 
@@ -178,30 +221,49 @@ TImage DigitFont(int w, int h, TRgb on, TRgb off, TRgb back) {
   return img;
 }
 
-TImage Panel(int w, int h, const std::vector<std::pair<int, std::string>>& labels) {
-  TImage img(w, h, {15, 15, 25});
+TImage Panel(int w, int h, const std::vector<TText>& texts) {
+  TImage img(w, h, kPanelBack);
   img.FrameRect(0, 0, w, h, {80, 80, 110});
-  for (const auto& [pos, text] : labels) DrawPixelText(img, pos & 0xFFFF, pos >> 16, text, {200, 200, 220}, 1);
+  for (const TText& t : texts) DrawPixelText(img, t.x, t.y, t.text, t.colour, t.scale);
   return img;
 }
 
 TImage DataCounter() {
-  // Eleven columns of bars reach x = 209.
-  TImage img(210, 64, {20, 18, 20});
-  DrawPixelText(img, 9, 4, "DATA COUNTER", {200, 200, 200}, 1);
+  // The machine lights rows of one pixel on y 57, 55, ..., 19 (a row for
+  // each 50 games) in eleven columns: x 9 to 26 for the games since the
+  // last bonus, then 17 pixels every 18 for the ten intervals before it.
+  // Rows from 500 games on are green, from 750 on red.
+  const TRgb grey{170, 170, 180}, green{0, 160, 0}, red{255, 40, 40};
+  TImage img(210, 84, {8, 8, 12});
+  DrawPixelText(img, 9, 4, "DATA COUNTER: GAMES PER BONUS", kWhite, 1);
+  img.FillRect(2, 57 - 2 * 10, 5, 1, green);  // 500 games
+  img.FillRect(2, 57 - 2 * 15, 5, 1, red);    // 750 games
+  CentredText(img, 18, 61, "NOW", kWhite, 1);
+  for (int i = 1; i <= 10; ++i) CentredText(img, 18 * i + 21, 61, std::to_string(i), grey, 1);
+  int x = 9 + DrawPixelText(img, 9, 73, "A ROW IS 50G", grey, 1);
+  x += 8 + DrawPixelText(img, x + 8, 73, "500+", green, 1);
+  DrawPixelText(img, x + 8, 73, "750+", red, 1);
   return img;
 }
 
 TImage PayTable() {
-  TImage img(210, 64, {10, 30, 60});
-  DrawPixelText(img, 8, 4, "BB 777 15  RB 77BAR 15", kWhite, 1);
-  DrawPixelText(img, 8, 20, "BELL 8  GRAPE 4", kWhite, 1);
-  DrawPixelText(img, 8, 36, "CHERRY 2  REPLAY", kWhite, 1);
+  TImage img(210, 84, {10, 30, 60});
+  DrawPixelText(img, 8, 4, "PAYS FOR A BET OF 3", kGold, 1);
+  const std::pair<const char*, const char*> rows[] = {{"7 7 7", "BIG BONUS 15"}, {"7 7 BAR", "REG BONUS 15"},
+                                                      {"BELL x3", "8"},        {"GRAPE x3", "4"},
+                                                      {"CHERRY LEFT", "2"},    {"REPLAY x3", "FREE GAME"}};
+  int y = 17;
+  for (const auto& [line, pay] : rows) {
+    DrawPixelText(img, 8, y, line, kWhite, 1);
+    DrawPixelText(img, 202 - PixelTextWidth(pay, 1), y, pay, kWhite, 1);
+    y += 11;
+  }
   return img;
 }
 
 TImage Lamp(int w, int h, const std::string& label, TRgb colour, const std::vector<bool>& lit, bool round) {
   TImage img(w, h * static_cast<int>(lit.size()), round ? kKey : kBlack);
+  const int scale = FittingScale(label, w, h);
   for (size_t i = 0; i < lit.size(); ++i) {
     int y = static_cast<int>(i) * h;
     TRgb c = lit[i] ? colour : Scale(colour, 35);
@@ -211,8 +273,7 @@ TImage Lamp(int w, int h, const std::string& label, TRgb colour, const std::vect
       img.FillRect(0, y, w, h, c);
       img.FrameRect(0, y, w, h, Scale(colour, 60));
     }
-    int scale = h >= 30 && PixelTextWidth(label, 2) < w ? 2 : 1;
-    CentredText(img, w / 2, y + (h - 7 * scale) / 2, label, lit[i] ? kBlack : Scale(colour, 70), scale);
+    CentredLines(img, 0, y, w, h, label, lit[i] ? kBlack : Scale(colour, 70), scale);
   }
   return img;
 }
@@ -282,11 +343,14 @@ std::vector<TImage> GirlMovie(TRgb dress) {
   return frames;
 }
 
-std::vector<TImage> CoinMovie(int w, int h, TRgb colour) {
+std::vector<TImage> CoinMovie(const TImage& under, TRgb colour) {
   std::vector<TImage> frames;
+  const int w = under.Width(), h = under.Height();
   for (int f = 0; f < 6; ++f) {
-    TImage img(w, h, {30, 30, 30});
-    img.FillCircle(w / 2, 8 + f * (h - 16) / 5, std::min(w, h) / 4, colour);
+    TImage img = under;
+    const int r = std::min(w, h) / 4, y = 8 + f * (h - 16) / 5;
+    img.FillCircle(w / 2, y, r + 1, kBlack);
+    img.FillCircle(w / 2, y, r, colour);
     frames.push_back(std::move(img));
   }
   return frames;

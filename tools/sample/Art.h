@@ -7,26 +7,41 @@
 #include <vector>
 
 #include "Image.h"
+#include "Layout.h"
 
 namespace art {
 
 // The key colour of transparent pictures: their bottom-left pixel.
 constexpr TRgb kKey{255, 0, 255};
+constexpr TRgb kWinPink{255, 120, 200};
 
 TImage Title();
 TImage TitleMap();
-TImage Button(const std::string& label, TRgb colour);  // 2 frames: normal, hover
+// Two frames, normal and hover, whose key colour leaves out the same pixels.
+TImage Button(const std::string& label, TRgb colour);
 TImage LoadingBackground();
 TImage LoadingBar();
 TImage Cabinet();
 TImage CabinetMap();
 TImage ReelStrip();   // 4 columns x 6 symbol rows of 100 x 80
 TImage ReelPicture(); // 100 x 240, drawn into by the reels
-TImage DigitFont(int w, int h, TRgb on, TRgb off, TRgb back);  // blank, 0-9, separator
-TImage Panel(int w, int h, const std::vector<std::pair<int, std::string>>& labels);
+// Glyph rows: blank, 0-9, separator. Segments that are off take Off; a
+// font whose Off is its Back shows a blank cell as plain background.
+TImage DigitFont(int w, int h, TRgb on, TRgb off, TRgb back);
+
+// Text on a panel, in the pixel font.
+struct TText {
+  int x, y;
+  std::string text;
+  TRgb colour{200, 200, 220};
+  int scale = 1;
+};
+constexpr TRgb kPanelBack{15, 15, 25};
+TImage Panel(int w, int h, const std::vector<TText>& texts);
 TImage DataCounter();
 TImage PayTable();
-// A lamp strip of Frames frames, each w x h: frame i lit by Lit[i].
+// A lamp strip of Frames frames, each w x h: frame i lit by Lit[i]. The
+// label may have several lines, split by '\n'.
 TImage Lamp(int w, int h, const std::string& label, TRgb colour, const std::vector<bool>& lit, bool round = false);
 TImage TextStrip(int w, int h, const std::vector<std::string>& frames, TRgb colour);
 
@@ -34,7 +49,8 @@ TImage TextStrip(int w, int h, const std::vector<std::string>& frames, TRgb colo
 std::vector<TImage> OpeningMovie();
 std::vector<TImage> FlashMovie(int w, int h, TRgb colour);
 std::vector<TImage> GirlMovie(TRgb dress);
-std::vector<TImage> CoinMovie(int w, int h, TRgb colour);
+// A coin falling over Under (the picture the movie covers).
+std::vector<TImage> CoinMovie(const TImage& under, TRgb colour);
 std::vector<TImage> GlowMovie(TRgb colour);
 
 // The hand cursor, two frames of 32 x 32 ARGB pixels.

@@ -100,6 +100,13 @@ void TImage::Blit(const TImage& s, int x, int y, const TRgb* key) {
     }
 }
 
+TImage TImage::Crop(int x, int y, int w, int h) const {
+  TImage out(w, h);
+  for (int yy = 0; yy < h; ++yy)
+    for (int xx = 0; xx < w; ++xx) out.Set(xx, yy, Get(x + xx, y + yy));
+  return out;
+}
+
 void TImage::Digit(int digit, int x, int y, int w, int h, TRgb on, TRgb off) {
   // Segments a..g: top, upper right, lower right, bottom, lower left, upper left, middle.
   static const uint8_t kSegments[10] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F};

@@ -35,6 +35,8 @@ class TImage {
   void FillRoundRect(int x, int y, int w, int h, int radius, TRgb c);
   // Copies Source at (x, y); pixels equal to *key are skipped when given.
   void Blit(const TImage& source, int x, int y, const TRgb* key = nullptr);
+  // The rectangle of W x H pixels from (x, y) as a picture of its own.
+  TImage Crop(int x, int y, int w, int h) const;
   // A seven-segment digit 0-9 in the box.
   void Digit(int digit, int x, int y, int w, int h, TRgb on, TRgb off);
 

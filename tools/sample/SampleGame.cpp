@@ -12,6 +12,7 @@
 
 #include "AniWriter.h"
 #include "Art.h"
+#include "Layout.h"
 #include "Scripts.h"
 #include "Synth.h"
 #include "platform/Bitmap.h"
@@ -184,60 +185,74 @@ void WriteGame(const fs::path& root) {
 
   // Title and loading screens.
   out.Picture("タイトル", "pic\\title.bmp", art::Title(), TPack::Packed, 24,
-              {{-1, 200, 72, 0xFFE060, "ピヴァナパーラー"}, {-1, 282, 28, 0xFFFFFF, "パチスロ ホール"}});
+              {{-1, layout::kTitleNameY, 72, 0xFFE060, "ピヴァナパーラー"},
+               {-1, layout::kTitleSubtitleY, 28, 0xFFFFFF, "パチスロ ホール"}});
   out.Picture("タイトルマップ", "pic\\titlemap.bmp", art::TitleMap(), TPack::Plain);
-  out.Picture("スタートボタン", "pic\\start.bmp", art::Button("START", {240, 180, 40}), TPack::Plain);
-  out.Picture("終了ボタン", "pic\\quit.bmp", art::Button("QUIT", {120, 160, 220}), TPack::Plain);
+  for (const layout::TTitleButton& b : layout::TitleButtons())
+    out.Picture(b.item, b.file, art::Button(b.label, b.colour), TPack::Plain);
   out.Picture("ローディング画面", "pic\\loadbg.bmp", art::LoadingBackground(), TPack::Plain, 8,
               {{-1, 300, 32, 0xFFFFFF, "読み込み中…"}});
   out.Picture("ローディング", "pic\\loadbar.bmp", art::LoadingBar(), TPack::Plain);
   out.Movie("オープニング", "mov\\opening.rcx", art::OpeningMovie(), 15);
 
-  // The cabinet.
-  out.Picture("筐体", "pic\\cabinet.bmp", art::Cabinet(), TPack::Packed);
+  // The cabinet, with a line on how to play.
+  const TImage cabinet = art::Cabinet();
+  out.Picture("筐体", "pic\\cabinet.bmp", cabinet, TPack::Packed, 24,
+              {{8, 556, 15, 0xFFFFFF, "遊び方: COIN IN でメダル投入 → MAX BET → レバー → STOP 左・中・右"},
+               {8, 578, 15, 0xFFE060, "キー: Space レバー、V・B・N ストップ。Enter キーだけでも順に進みます"}});
   out.Picture("筐体マップ", "pic\\cabinetmap.bmp", art::CabinetMap(), TPack::Plain);
   out.Picture("リール絵柄", "pic\\strip.bmp", art::ReelStrip(), TPack::Packed);
   for (const char* reel : {"リール左", "リール中", "リール右"}) out.Picture(reel, "pic\\reel.bmp", art::ReelPicture(), TPack::Plain);
   out.Picture("数字赤", "pic\\digit_red.bmp", art::DigitFont(20, 32, {255, 50, 40}, {60, 10, 10}, {15, 5, 5}), TPack::Plain);
-  out.Picture("数字緑", "pic\\digit_green.bmp", art::DigitFont(12, 20, {80, 255, 80}, {10, 40, 10}, {5, 15, 5}), TPack::Plain);
+  // Centred numbers spill blank cells to both sides of their field: the
+  // panels' font draws a blank cell as the panels' own background.
+  out.Picture("数字緑", "pic\\digit_green.bmp", art::DigitFont(12, 20, {80, 255, 80}, art::kPanelBack, art::kPanelBack),
+              TPack::Plain);
+  const TRgb sep{80, 255, 80};
   out.Picture("表示板", "pic\\panel.bmp",
-              art::Panel(560, 52, {{20 | 42 << 16, "CREDIT"}, {110 | 42 << 16, "BONUS"}, {250 | 42 << 16, "PAYOUT"},
-                                   {380 | 42 << 16, "TIME"}}),
+              art::Panel(560, 52, {{20, 42, "CREDIT"}, {110, 42, "BONUS"}, {250, 42, "PAYOUT"}, {380, 42, "PLAY TIME LEFT"},
+                                   {405, 15, ":", sep, 2}, {441, 15, ".", sep, 2}}),
               TPack::Plain);
   out.Picture("情報板", "pic\\info.bmp",
-              art::Panel(180, 130, {{8 | 14 << 16, "GAMES"}, {8 | 44 << 16, "MEDALS"}, {8 | 74 << 16, "MONEY"},
-                                    {8 | 104 << 16, "WIN"}}),
+              art::Panel(180, 130, {{8, 13, "GAMES"}, {8, 43, "MEDAL BOX"}, {8, 73, "MONEY"}, {8, 103, "MEDALS WON"}}),
               TPack::Packed);
+  const TRgb head{150, 150, 170};
   out.Picture("DC表示", "pic\\dcpanel.bmp",
-              art::Panel(210, 100, {{8 | 10 << 16, "GAMES"}, {124 | 10 << 16, "AV"}, {8 | 34 << 16, "DAY0"},
-                                    {8 | 58 << 16, "DAY1"},
-                                    {8 | 82 << 16, "DAY2"}, {88 | 34 << 16, "B"}, {128 | 34 << 16, "R"}}),
+              art::Panel(210, 106, {{6, 9, "SINCE BONUS"}, {140, 9, "AVG"}, {90, 29, "BB", head}, {146, 29, "RB", head},
+                                    {6, 45, "TODAY"}, {6, 67, "1 DAY AGO"}, {6, 89, "2 DAYS AGO"}}),
               TPack::Plain);
   out.Picture("データカウンタ", "pic\\datacounter.bmp", art::DataCounter(), TPack::Plain);
   out.Picture("配役表", "pic\\paytable.bmp", art::PayTable(), TPack::Plain);
-  out.Picture("切替ボタン", "pic\\dispbtn.bmp", Lamp(60, 30, "DISP", blue, {false, true}), TPack::Plain);
-  out.Picture("レバーランプ", "pic\\lever.bmp", Lamp(60, 120, "", yellow, {true}, true), TPack::Plain);
-  for (const char* s : {"ストップ左ランプ", "ストップ中ランプ", "ストップ右ランプ"})
-    out.Picture(s, "pic\\stoplamp.bmp", Lamp(80, 40, "STOP", red, {true}), TPack::Plain);
-  out.Picture("MAXランプ", "pic\\max.bmp", Lamp(80, 40, "MAX", yellow, {true, true, false}), TPack::Plain);
+  // Lamps and buttons over the cabinet's faces, each of its button's size.
+  auto buttonLamp = [&](const std::string& item, const std::string& file, TRgb colour, const std::vector<bool>& lit,
+                        bool round = false) {
+    const layout::TCabinetButton& b = layout::CabinetButtonOf(item);
+    out.Picture(item, file, Lamp(b.box.w, b.box.h, b.label, colour, lit, round), TPack::Plain);
+  };
+  buttonLamp("切替ボタン", "pic\\dispbtn.bmp", blue, {false, true});
+  buttonLamp("レバーランプ", "pic\\lever.bmp", yellow, {true}, true);
+  for (const char* s : {"ストップ左ランプ", "ストップ中ランプ", "ストップ右ランプ"}) buttonLamp(s, "pic\\stoplamp.bmp", red, {true});
+  buttonLamp("MAXランプ", "pic\\max.bmp", yellow, {true, true, false});
+  buttonLamp("ワンクリック", "pic\\oneclick.bmp", green, {false, true});
+  buttonLamp("メダル購入", "pic\\buy.bmp", yellow, {false, true});
+  buttonLamp("メダル換金", "pic\\sell.bmp", blue, {false, true});
+  buttonLamp("現金返還", "pic\\cashback.bmp", white, {false, true});
   for (int i = 1; i <= 3; ++i)
     out.Picture("BET" + std::to_string(i) + "ランプ", "pic\\bet" + std::to_string(i) + ".bmp",
                 Lamp(26, 20, std::to_string(i), green, {true}), TPack::Plain);
-  out.Picture("インサートランプ", "pic\\insert.bmp", Lamp(40, 20, "INS", yellow, {true}), TPack::Plain);
-  out.Picture("リプレイランプ", "pic\\replay.bmp", Lamp(40, 20, "RP", blue, {true}), TPack::Plain);
+  out.Picture("インサートランプ", "pic\\insert.bmp", Lamp(40, 20, "INSERT", yellow, {true}), TPack::Plain);
+  out.Picture("リプレイランプ", "pic\\replay.bmp", Lamp(40, 20, "REPLAY", blue, {true}), TPack::Plain);
   out.Picture("当選ランプ1", "pic\\bonus1.bmp", Lamp(40, 80, "", red, {true}, true), TPack::Plain);
   out.Picture("当選ランプ2", "pic\\bonus2.bmp", Lamp(40, 80, "", yellow, {true}, true), TPack::Plain);
-  out.Picture("WINランプ", "pic\\win.bmp", Lamp(100, 40, "WIN", {255, 120, 200}, {true}, true), TPack::Plain);
-  out.Picture("両替待機", "pic\\exwait.bmp", Lamp(60, 20, "EX", white, {true}), TPack::Plain);
+  out.Picture("WINランプ", "pic\\win.bmp", Lamp(layout::kWinLamp.w, layout::kWinLamp.h, "WIN", art::kWinPink, {true}, true),
+              TPack::Plain);
+  out.Picture("両替待機", "pic\\exwait.bmp", Lamp(56, 20, "EXCHANGE", white, {true}), TPack::Plain);
   out.Picture("基本情報", "pic\\basic.bmp", art::TextStrip(180, 24, {"PIVANA INFO"}, white), TPack::Plain);
   out.Picture("基本情報電飾", "pic\\basiclamp.bmp", Lamp(24, 24, "", yellow, {false, true}, true), TPack::Plain);
-  out.Picture("基本情報文字", "pic\\basictext.bmp",
-              art::TextStrip(120, 24, {"WELCOME", "EXCHANGE", "BIG BONUS", "REG BONUS", "JAC GAME"}, yellow), TPack::Plain);
+  // The machine shows its first two texts only: the greeting, and the
+  // exchange after SELL.
+  out.Picture("基本情報文字", "pic\\basictext.bmp", art::TextStrip(120, 24, {"WELCOME", "EXCHANGE"}, yellow), TPack::Plain);
   out.Picture("基本情報矢印", "pic\\basicarrow.bmp", Lamp(24, 24, "-", green, {false, true, true}), TPack::Plain);
-  out.Picture("ワンクリック", "pic\\oneclick.bmp", Lamp(60, 40, "PLAY", green, {false, true}), TPack::Plain);
-  out.Picture("メダル購入", "pic\\buy.bmp", Lamp(60, 40, "BUY", yellow, {false, true}), TPack::Plain);
-  out.Picture("メダル換金", "pic\\sell.bmp", Lamp(60, 40, "SELL", blue, {false, true}), TPack::Plain);
-  out.Picture("現金返還", "pic\\cashback.bmp", Lamp(60, 56, "OUT", white, {true}), TPack::Plain);
 
   // Lamp animations and the reel glow.
   out.Movie("電飾左", "mov\\flash_v.rcx", art::FlashMovie(16, 272, {255, 60, 60}), 20);
@@ -247,8 +262,10 @@ void WriteGame(const fs::path& root) {
   const TRgb dresses[6] = {{200, 40, 80}, {40, 120, 200}, {230, 120, 40}, {60, 180, 90}, {160, 60, 200}, {240, 200, 40}};
   for (int i = 0; i < 6; ++i)
     out.Movie("ガール" + std::to_string(i + 1), "mov\\girl" + std::to_string(i + 1) + ".rcx", art::GirlMovie(dresses[i]), 12);
-  out.Movie("メダル投入動画", "mov\\coin.rcx", art::CoinMovie(64, 56, {220, 220, 230}), 15);
-  out.Movie("現金投入動画", "mov\\cash.rcx", art::CoinMovie(48, 56, {120, 200, 120}), 15);
+  const layout::TBox coinIn = layout::CabinetButtonOf("メダル投入動画").box, cash = layout::kCashInsert;
+  out.Movie("メダル投入動画", "mov\\coin.rcx", art::CoinMovie(cabinet.Crop(coinIn.x, coinIn.y, coinIn.w, coinIn.h), {220, 220, 230}),
+            15);
+  out.Movie("現金投入動画", "mov\\cash.rcx", art::CoinMovie(cabinet.Crop(cash.x, cash.y, cash.w, cash.h), {120, 200, 120}), 15);
   out.Movie("発光赤", "mov\\glow_r.rcx", art::GlowMovie({255, 40, 40}), 30);
   out.Movie("発光黄", "mov\\glow_y.rcx", art::GlowMovie({255, 230, 40}), 30);
   out.Movie("発光青", "mov\\glow_b.rcx", art::GlowMovie({40, 120, 255}), 30);
