@@ -4,9 +4,10 @@ bool TFramePacer::Idle(TClock& clock, int32_t& fps, int32_t& lateness) {
   uint32_t now = clock.Now();
   uint32_t d = now - DueTime;
   if (d < FrameStep) {
-    if (FrameStep - d > TimerPeriod) clock.Sleep(TimerPeriod);
+    WaitMs = FrameStep - d;
     return false;
   }
+  WaitMs = 0;
   ++FrameCount;
   if (now - SecondStart >= 1000) {
     SecondStart += 1000;

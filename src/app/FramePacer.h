@@ -11,7 +11,7 @@
 struct TFramePacer {
   uint32_t FrameStep = 33;
   uint32_t ResyncLimit = 70;  // set once at start-up, never recomputed
-  uint32_t TimerPeriod = 1;
+  uint32_t TimerPeriod = 1;   // the resolution asked of the clock at start-up
   uint32_t DueTime = 0;       // when the last frame was due
   uint32_t SecondStart = 0;   // start of the current one-second count
   int32_t FrameCount = 0;
@@ -22,15 +22,18 @@ struct TFramePacer {
     FrameCount = 0;
   }
 
-  // One idle moment. Not due: sleeps one timer period when more than one
-  // remains, and answers false. Due: counts the frame, publishes Fps (each
-  // time a second has passed) and Lateness, moves the schedule on and
-  // answers true; the caller then runs the frame.
+  // One idle moment. Not due: answers false and leaves in WaitMs the
+  // milliseconds until the frame is due, which the caller spends waiting for
+  // input rather than spinning (waited from a reading truncated to the
+  // millisecond, they end at the due moment or just after it). Due: counts
+  // the frame, publishes Fps (each time a second has passed) and Lateness,
+  // moves the schedule on and answers true; the caller then runs the frame.
   bool Idle(TClock& clock, int32_t& fps, int32_t& lateness);
+  uint32_t WaitMs = 0;
 
   // The smallest period from 1 ms up that the clock accepts, trying at most
   // MaxTimerPeriod values; 0 when none is accepted (then nothing is to be
-  // ended at shutdown, and the pacer sleeps 1 ms).
+  // ended at shutdown).
   static constexpr uint32_t MaxTimerPeriod = 100;
   static uint32_t FindTimerPeriod(TClock& clock);
 };

@@ -22,8 +22,8 @@ int RunProgram(TvrkSlotOptions options, uint64_t maxFrames) {
     form.SetDebugForm(&debug);
     if (started) {
       app.OnEvent = [&](const TWindowEvent& e) { form.HandleEvent(e); };
-      app.OnIdle = [&](bool& done) {
-        form.AppEventsIdle(done);
+      app.OnIdle = [&](bool& done, int32_t& waitMs) {
+        form.AppEventsIdle(done, waitMs);
         if (maxFrames > 0 && form.FramesRun() >= maxFrames) app.Terminate();
       };
       form.FormPaint();

@@ -233,9 +233,12 @@ bool TvrkSlot_00::HasDisplayMode(uint32_t width, uint32_t height, int32_t format
   return false;
 }
 
-void TvrkSlot_00::AppEventsIdle(bool& done) {
-  done = false;
-  if (!Pacer.Idle(*clock_, Reg[10], Reg[11])) return;
+void TvrkSlot_00::AppEventsIdle(bool& done, int32_t& waitMs) {
+  done = !Pacer.Idle(*clock_, Reg[10], Reg[11]);
+  if (done) {
+    waitMs = static_cast<int32_t>(Pacer.WaitMs);
+    return;
+  }
   DoFrame();
 }
 

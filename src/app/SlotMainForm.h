@@ -76,8 +76,10 @@ class TvrkSlot_00 {
   void DebugLog(const std::string& line);
   void SetDebugForm(TDebugForm* form) { debugForm_ = form; }
 
-  // Frames.
-  void AppEventsIdle(bool& done);
+  // Frames. Not due: Done, and WaitMs the time left before the frame is due
+  // (the loop waits for input that long instead of spinning); due: the frame
+  // runs and the loop comes back at once.
+  void AppEventsIdle(bool& done, int32_t& waitMs);
   void DoFrame();
   // Frame step 3's vibration, after the scene viewer's step: the pattern
   // while a viewer exists, else the single pulse's count. Step 5: the preview.

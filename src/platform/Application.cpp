@@ -1,5 +1,7 @@
 #include "platform/Application.h"
 
+#include <algorithm>
+
 #include "platform/MessageBox.h"
 #include "platform/Window.h"
 
@@ -22,8 +24,10 @@ void TApplication::HandleMessage(TWindow& window, int32_t waitMs) {
     return;
   }
   bool done = true;
-  if (OnIdle) Guard([&] { OnIdle(done); });
-  if (done && !terminated_ && window.WaitEvent(event, waitMs) && OnEvent) Guard([&] { OnEvent(event); });
+  int32_t wait = waitMs;
+  if (OnIdle) Guard([&] { OnIdle(done, wait); });
+  wait = std::min(wait, waitMs);
+  if (done && !terminated_ && wait > 0 && window.WaitEvent(event, wait) && OnEvent) Guard([&] { OnEvent(event); });
 }
 
 void TApplication::Run(TWindow& window) {

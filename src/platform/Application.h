@@ -1,11 +1,13 @@
 // The application object: its title, the standard error box and the message
 // loop. The loop hands every waiting event to the event handler, and when
 // none waits calls the idle handler; while that answers Done = false the loop
-// never waits, otherwise it waits for the next event. An exception that leaves
-// a handler is shown in the standard error box and the loop goes on.
+// never waits, otherwise it waits for the next event, at most WaitMs (which
+// the handler may shorten: the time until its next frame). An exception that
+// leaves a handler is shown in the standard error box and the loop goes on.
 // Main thread only.
 #pragma once
 
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <string>
@@ -17,7 +19,7 @@ class TWindow;
 class TApplication {
  public:
   using TEventHandler = std::function<void(const TWindowEvent&)>;
-  using TIdleHandler = std::function<void(bool& done)>;
+  using TIdleHandler = std::function<void(bool& done, int32_t& waitMs)>;
 
   explicit TApplication(std::string title = "") : title_(std::move(title)) {}
 
@@ -36,7 +38,8 @@ class TApplication {
   // Runs until Terminate.
   void Run(TWindow& window);
   // One turn of the loop: one waiting event, or the idle handler when none
-  // waits (and, when it answers Done, a wait of at most WaitMs for an event).
+  // waits (and, when it answers Done, a wait of at most WaitMs, or the
+  // shorter time it gives, for an event).
   void HandleMessage(TWindow& window, int32_t waitMs = 100);
   void Terminate() { terminated_ = true; }
   bool Terminated() const { return terminated_; }

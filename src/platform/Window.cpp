@@ -108,6 +108,12 @@ uint16_t VirtualKeyFromSdl(int32_t k) {
 
 TWindow::TWindow(const std::string& caption, int32_t clientWidth, int32_t clientHeight)
     : impl_(std::make_unique<TImpl>()), clientWidth_(clientWidth), clientHeight_(clientHeight) {
+  // The surface goes to the window system as it is (on X11 shared-memory
+  // images of the changed rectangles), not through an OpenGL texture that
+  // redraws the whole window every frame, in software where no GPU driver
+  // is: under Xvfb that was most of the program's CPU. The environment may
+  // still ask for the texture (SDL_FRAMEBUFFER_ACCELERATION).
+  SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw Exception(std::string("SDL video: ") + SDL_GetError());
   // Resizable only so that the window manager offers the maximize button,
   // which the game takes over; any other size change is undone.

@@ -87,9 +87,10 @@ class AppTest : public ::testing::Test {
     uint64_t before = form_->FramesRun();
     uint32_t start = clock_.Now();
     for (int i = 0; i < 1000 && form_->FramesRun() == before; ++i) {
-      bool done = true;
-      app_.Guard([&] { form_->AppEventsIdle(done); });
-      EXPECT_FALSE(done);
+      bool done = false;
+      int32_t wait = 0;
+      app_.Guard([&] { form_->AppEventsIdle(done, wait); });
+      EXPECT_EQ(done, form_->FramesRun() == before) << "the loop waits only before a frame";
       if (form_->FramesRun() == before) clock_.Advance(1);
     }
     ASSERT_GT(form_->FramesRun(), before);

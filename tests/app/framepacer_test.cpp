@@ -20,7 +20,9 @@ class TPickyClock : public TFakeClock {
   uint32_t min_;
 };
 
-TEST(FramePacer, SleepsOnlyWhileMoreThanOnePeriodRemains) {
+// Before the frame is due the pacer gives the time left to wait and never
+// sleeps or spins itself.
+TEST(FramePacer, GivesTheTimeLeftUntilTheFrameIsDue) {
   TFakeClock clock(1000);
   TFramePacer p;
   p.Start(clock.Now());
@@ -28,14 +30,15 @@ TEST(FramePacer, SleepsOnlyWhileMoreThanOnePeriodRemains) {
   struct {
     uint32_t at;  // ms after DueTime
     bool due;
-    uint64_t slept;  // total sleep afterwards
-  } steps[] = {{0, false, 1}, {30, false, 2}, {31, false, 3}, {32, false, 3}, {33, true, 3}};
+    uint32_t wait;
+  } steps[] = {{0, false, 33}, {30, false, 3}, {31, false, 2}, {32, false, 1}, {33, true, 0}};
   for (auto s : steps) {
     clock.Set(1000 + s.at);
     bool due = p.Idle(clock, fps, late);
     EXPECT_EQ(due, s.due) << s.at;
-    EXPECT_EQ(clock.Slept(), s.slept) << s.at;
+    EXPECT_EQ(p.WaitMs, s.wait) << s.at;
   }
+  EXPECT_EQ(clock.Slept(), 0u);
   EXPECT_EQ(late, 0);
   EXPECT_EQ(p.DueTime, 1033u);
   EXPECT_EQ(fps, -7) << "no second has passed";
@@ -109,7 +112,8 @@ TEST(FramePacer, TheTimerWrapChangesNothing) {
   EXPECT_EQ(late, 0);
   clock.Advance(20);  // wrapped: d = 20
   EXPECT_FALSE(p.Idle(clock, fps, late));
-  clock.Advance(13 - 1);  // the sleep moved time by 1
+  EXPECT_EQ(p.WaitMs, 13u);
+  clock.Advance(13);
   ASSERT_TRUE(p.Idle(clock, fps, late));
   EXPECT_EQ(late, 0);
   EXPECT_EQ(p.DueTime, static_cast<uint32_t>(0xFFFFFFFFu - 40 + 66));

@@ -65,6 +65,12 @@ TEST_F(AppTest, MissingScriptEndsTheStartUpAtThatStep) {
 TEST_F(AppTest, FramesRunTheScriptAndPublishRate) {
   ASSERT_TRUE(Start());
   EXPECT_EQ(Value("Reg2"), 0);
+  clock_.Advance(12);
+  bool done = false;
+  int32_t wait = 0;
+  form_->AppEventsIdle(done, wait);
+  EXPECT_TRUE(done);
+  EXPECT_EQ(wait, 21) << "the loop waits for input until the frame is due";
   Frame();
   EXPECT_EQ(clock_.Now(), 5033u) << "the first frame is due one step after the start";
   EXPECT_EQ(Value("Reg11"), 0);

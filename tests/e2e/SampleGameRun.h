@@ -78,7 +78,8 @@ class TSampleGameRun {
       const uint32_t late = clock_.Now() - form_->Pacer.DueTime;
       if (late < form_->Pacer.FrameStep) clock_.Advance(form_->Pacer.FrameStep - late);
       bool done = true;
-      app_.Guard([&] { form_->AppEventsIdle(done); });
+      int32_t wait = 0;
+      app_.Guard([&] { form_->AppEventsIdle(done, wait); });
     }
     ASSERT_GT(form_->FramesRun(), before) << "no frame ran";
   }

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <chrono>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 #include "platform/Application.h"
@@ -174,7 +176,7 @@ TEST(Application, EventsBetweenIdleCallsAndErrorsGoToTheBox) {
   app.OnEvent = [&](const TWindowEvent& e) {
     trace.push_back(e.Kind == TWindowEvent::TKind::KeyDown ? "key" : "other");
   };
-  app.OnIdle = [&](bool& done) {
+  app.OnIdle = [&](bool& done, int32_t&) {
     done = false;
     trace.push_back("idle");
     if (++idles == 2) throw std::runtime_error("frame failed");
@@ -192,6 +194,45 @@ TEST(Application, EventsBetweenIdleCallsAndErrorsGoToTheBox) {
   EXPECT_EQ(boxes.Boxes()[0].text, "frame failed");
   EXPECT_EQ(boxes.Boxes()[0].caption, "ピヴァナパーラー");
   EXPECT_TRUE(app.Terminated());
+}
+
+// An idle handler that is done lets the loop wait for input as long as it
+// says (never longer than the loop's own limit); an event ends the wait.
+TEST(Application, ADoneIdleHandlerWaitsForInputAtMostItsTime) {
+  using namespace std::chrono;
+  TWindow w("t", 32, 32);
+  Drain(w);
+  TApplication app;
+  std::vector<uint16_t> keys;
+  app.OnEvent = [&](const TWindowEvent& e) { keys.push_back(e.Key); };
+  int32_t asked = 0;
+  app.OnIdle = [&](bool& done, int32_t& waitMs) {
+    asked = waitMs;
+    done = true;
+    waitMs = 40;
+  };
+  auto t0 = steady_clock::now();
+  app.HandleMessage(w, 1000);
+  auto waited = duration_cast<milliseconds>(steady_clock::now() - t0).count();
+  EXPECT_EQ(asked, 1000) << "the loop offers its own limit";
+  EXPECT_GE(waited, 39) << "SDL counts whole milliseconds";
+  EXPECT_LT(waited, 900);
+  EXPECT_TRUE(keys.empty());
+
+  app.OnIdle = [&](bool& done, int32_t& waitMs) {
+    done = true;
+    waitMs = 5000;
+  };
+  std::thread pusher([] {
+    std::this_thread::sleep_for(milliseconds(50));
+    PushKey(SDL_KEYDOWN, SDLK_z);
+  });
+  t0 = steady_clock::now();
+  app.HandleMessage(w, 100000);
+  waited = duration_cast<milliseconds>(steady_clock::now() - t0).count();
+  pusher.join();
+  EXPECT_EQ(keys, (std::vector<uint16_t>{'Z'})) << "handled as it came";
+  EXPECT_LT(waited, 4000);
 }
 
 TEST(TextRenderer, FindsTheJapaneseFontAndDraws) {
