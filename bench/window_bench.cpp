@@ -1,6 +1,9 @@
-// The per-frame copy of the back buffer to the window surface (24-bit rows
-// converted to the surface's format), beside a plain memcpy of the same bytes
-// and SDL's own surface blit of them.
+// The per-frame presentation: a rectangle of the 24-bit back buffer copied
+// to the window surface (converted to its format) and shown, the whole
+// 800 x 600 frame and the reels' 320 x 240, beside memcpy of the same bytes.
+// On SDL's dummy driver (/0) only the copy is done (its present does
+// nothing); in a real X window (/1: needs DISPLAY, scripts/run-bench runs
+// under Xvfb) the shared-memory image and the round trip to the server too.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -20,18 +23,29 @@ std::vector<uint8_t> Picture() {
   return p;
 }
 
-void BM_WindowCopyWholeFrame(benchmark::State& state) {
-  setenv("SDL_VIDEODRIVER", "dummy", 0);
+void Present(benchmark::State& state, int w, int h) {
+  const bool real = state.range(0) != 0;
+  if (real && !std::getenv("DISPLAY")) {
+    state.SkipWithError("no X display (scripts/run-bench runs under Xvfb)");
+    return;
+  }
+  SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, real ? "x11" : "dummy", SDL_HINT_OVERRIDE);
   TWindow window("bench", kW, kH);
   auto pixels = Picture();
   TPixelView24 view{pixels.data(), kW * 3, kW, kH};
+  const int left = (kW - w) / 2, top = (kH - h) / 2;
   for (auto _ : state) {
-    window.CopyToClient(view, 0, 0, kW, kH, 0, 0);
+    window.CopyToClient(view, left, top, left + w, top + h, left, top);
     window.Flush();
   }
-  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(pixels.size()));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * w * h * 3);
+  state.SetLabel(real ? "x11" : "dummy");
 }
-BENCHMARK(BM_WindowCopyWholeFrame);
+
+void BM_WindowPresentWholeFrame(benchmark::State& state) { Present(state, kW, kH); }
+void BM_WindowPresentReels320x240(benchmark::State& state) { Present(state, 320, 240); }
+BENCHMARK(BM_WindowPresentWholeFrame)->Arg(0)->Arg(1);
+BENCHMARK(BM_WindowPresentReels320x240)->Arg(0)->Arg(1);
 
 void BM_BaselineMemcpyFrame(benchmark::State& state) {
   auto pixels = Picture();
@@ -43,19 +57,5 @@ void BM_BaselineMemcpyFrame(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(pixels.size()));
 }
 BENCHMARK(BM_BaselineMemcpyFrame);
-
-void BM_BaselineSdlBlitFrame(benchmark::State& state) {
-  auto pixels = Picture();
-  SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), kW, kH, 24, kW * 3, SDL_PIXELFORMAT_BGR24);
-  SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGB888);
-  for (auto _ : state) {
-    SDL_BlitSurface(src, nullptr, dst, nullptr);
-    benchmark::DoNotOptimize(dst->pixels);
-  }
-  SDL_FreeSurface(src);
-  SDL_FreeSurface(dst);
-  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(pixels.size()));
-}
-BENCHMARK(BM_BaselineSdlBlitFrame);
 
 }  // namespace
