@@ -33,7 +33,7 @@ function(pivana_library name)
   # The pixel loops run every frame; optimise them in every build type, so
   # that sanitizer runs of whole games stay quick.
   foreach(src IN LISTS srcs)
-    if(src MATCHES "/(Window|Canvas|RBlend[A-Za-z0-9]*|RIXBlocks[A-Za-z0-9]*|RIXFile|RGameSys|RPictureAdjust[A-Za-z0-9]*)\\.cpp$")
+    if(src MATCHES "/(Window|Canvas|RBlend[A-Za-z0-9]*|RIXBlocks[A-Za-z0-9]*|RIXFile|RGameSys|RPictureAdjust[A-Za-z0-9]*|MVRender[A-Za-z0-9]*)\\.cpp$")
       set_source_files_properties(${src} PROPERTIES COMPILE_OPTIONS "-O2")
     endif()
   endforeach()

@@ -199,4 +199,10 @@ std::vector<TPaletteEntry> DefaultPalette(TPixelFormat format);
 // Bytes of one row of Width pixels of Bits bits, padded to 4 bytes; -1 when
 // it does not fit an int32.
 int64_t RowBytes(int64_t width, int bits);
+// The source coordinate of destination pixel I of a stretch of SW source
+// pixels from SL over DW destination pixels: the source pixel under the
+// destination pixel's centre (the rule of every stretched canvas copy).
+inline int64_t StretchSource(int64_t i, int64_t sL, int64_t sw, int64_t dw) {
+  return sL + static_cast<int64_t>(static_cast<__int128>(2 * i + 1) * sw / (2 * dw));
+}
 }  // namespace bitmap_detail

@@ -47,7 +47,7 @@ bool MapAxis(int64_t dL, int64_t dR, int64_t dLimit, int64_t sL, int64_t sR, int
   }
   if (last > first) out.S.reserve(static_cast<size_t>(last - first));
   for (int64_t i = first; i < last; ++i) {
-    int64_t s = sL + static_cast<int64_t>(static_cast<__int128>(2 * i + 1) * sw / (2 * dw));
+    int64_t s = StretchSource(i, sL, sw, dw);
     if (s < 0) continue;
     if (s >= sLimit) break;
     if (out.S.empty()) out.D0 = static_cast<int32_t>(dL + i);
