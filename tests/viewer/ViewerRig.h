@@ -25,7 +25,7 @@
 #include "runtime/RGameSys.h"
 #include "runtime/RIXMovie.h"
 #include "runtime/RMDataList.h"
-#include "runtime/rix_builder.h"
+#include "../runtime/rix_builder.h"
 #include "viewer/MVSys.h"
 
 namespace viewrig {
@@ -151,16 +151,21 @@ class TViewerRig {
       if (slot >= kSubWindows) x = 110, y = 60;
       hub.AddLayer(ImageItem(slot), x, y, IsLampSlot(slot) ? 3 : 1, false);
     }
-    if (!o.Bind) return;
+    if (o.Bind) Bind(*viewer, o.Sounds);
+  }
+
+  // Every named slot bound to its own item, four camera paths, gauge widths.
+  void Bind(TvrkMVSys& v, bool sounds = true) const {
+    using namespace vrkmv;
     for (int32_t slot = 0; slot < kImageSlots; ++slot)
       if (*ImageSlotNames()[static_cast<size_t>(slot)])
-        viewer->Command(std::string("MV画像,") + ImageSlotNames()[static_cast<size_t>(slot)] + "," + ImageItem(slot));
-    if (o.Sounds)
+        v.Command(std::string("MV画像,") + ImageSlotNames()[static_cast<size_t>(slot)] + "," + ImageItem(slot));
+    if (sounds)
       for (int32_t slot = 0; slot < kSoundSlots; ++slot)
         if (*SoundSlotNames()[static_cast<size_t>(slot)])
-          viewer->Command(std::string("MV音声,") + SoundSlotNames()[static_cast<size_t>(slot)] + "," + SoundItem(slot));
-    viewer->Command("MVゲージ幅,20,20,20,20,20");
-    for (int p = 1; p <= 4; ++p) viewer->Command("MVカメラ," + std::to_string(p) + ",0,0,64,48,3,16,12,48,36,3");
+          v.Command(std::string("MV音声,") + SoundSlotNames()[static_cast<size_t>(slot)] + "," + SoundItem(slot));
+    v.Command("MVゲージ幅,20,20,20,20,20");
+    for (int p = 1; p <= 4; ++p) v.Command("MVカメラ," + std::to_string(p) + ",0,0,64,48,3,16,12,48,36,3");
   }
 
   // Steps the viewer N frames, as the shell does.
