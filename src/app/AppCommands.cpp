@@ -14,6 +14,7 @@
 #include "runtime/RMDataList.h"
 #include "script/RAdvSys.h"
 #include "slot/SlotSystem.h"
+#include "viewer/MVSys.h"
 
 namespace {
 
@@ -101,7 +102,7 @@ void TvrkSlot_00::AppCommand() {
 void TvrkSlot_00::RouteLine(const std::string& line) {
   // Every one that exists sees the line, in this order.
   if (slotSystem_) slotSystem_->Command(line);
-  // The scene viewer's Command: its place.
+  if (mvSys_) mvSys_->Command(line);
   if (AdjustMode) AdjustCommand(line);
   if (quiz_) quiz_->Command(line);
 }
@@ -170,10 +171,7 @@ void TvrkSlot_00::StopSlotSystem() {
   if (gameSys_) gameSys_->FrameInterval = 33;
 }
 
-// The scene viewer is a later subsystem: until it exists its start and stop
-// change nothing.
-void TvrkSlot_00::StartViewer() {}
-void TvrkSlot_00::StopViewer() {}
+// The scene viewer's start and stop: AppViewer.cpp.
 
 void TvrkSlot_00::CmdStartInput() { ShowEditBoxes(true); }
 void TvrkSlot_00::CmdEndInput() { ShowEditBoxes(false); }
@@ -221,8 +219,6 @@ void TvrkSlot_00::CmdViewerStop() {
   // Freeing the viewer raises no vibration-off.
   StopVibration();
 }
-
-void TvrkSlot_00::CmdViewerSetupDone() {}
 
 void TvrkSlot_00::CmdGameInit() {
   // The answer changes nothing.

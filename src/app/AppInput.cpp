@@ -7,6 +7,7 @@
 #include "runtime/RMDataList.h"
 #include "script/RAdvSys.h"
 #include "slot/SlotSystem.h"
+#include "viewer/MVSys.h"
 
 void TvrkSlot_00::HandleEvent(const TWindowEvent& e) {
   using K = TWindowEvent::TKind;
@@ -82,7 +83,7 @@ void TvrkSlot_00::FormMouseDown(TMouseButton button, int32_t x, int32_t y) {
   if (button == TMouseButton::Left) advSys_->Click(x, y);
   MouseX = x;
   MouseY = y;
-  // The left button may begin the scene viewer's sub-window drag: its place.
+  if (button == TMouseButton::Left && mvSys_) mvSys_->BeginDrag(x, y);
 }
 
 void TvrkSlot_00::FormMouseUp(TMouseButton, int32_t x, int32_t y) {
@@ -90,7 +91,7 @@ void TvrkSlot_00::FormMouseUp(TMouseButton, int32_t x, int32_t y) {
   MouseY = y;
   advSys_->MouseUp();
   if (slotSystem_) slotSystem_->Release();
-  // The scene viewer's sub-window drag ends here: its place.
+  if (mvSys_) mvSys_->EndDrag();
   DraggingBrightness = DraggingContrast = DraggingSaturation = false;
 }
 

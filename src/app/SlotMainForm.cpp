@@ -18,6 +18,7 @@
 #include "runtime/RMDataList.h"
 #include "script/RAdvSys.h"
 #include "slot/SlotSystem.h"
+#include "viewer/MVSys.h"
 
 namespace {
 // Edit boxes: colour 5449766 (red 38, green 40, blue 83), yellow text.
@@ -248,17 +249,17 @@ void TvrkSlot_00::DoFrame() {
   int32_t cursor = advSys_->MouseMove(MouseX, MouseY);
   if (cursor == TRAdvSys::kHandPointCursor) {
     // The platform's hand while a scene viewer exists, else the animated hand.
-    window_->SetCursorKind(TCursorKind::Custom1);
+    window_->SetCursorKind(mvSys_ ? TCursorKind::HandPoint : TCursorKind::Custom1);
   } else {
     window_->SetCursorKind(TCursorKind::Default);
-    // Over no click point the viewer's sub-window drag follows: the viewer's place.
+    if (mvSys_) mvSys_->DragTo(MouseX, MouseY);
   }
   window_->AnimateCursor(clock_->Now());
   // 2. Slot machine.
   if (slotSystem_) slotSystem_->Update();
-  // 3. Scene viewer (its step: the viewer's place) and patterned vibration,
-  //    or the single pulse.
-  VibrationFrame(false);
+  // 3. Scene viewer and patterned vibration, or the single pulse.
+  if (mvSys_) mvSys_->DoFrame();
+  VibrationFrame(mvSys_ != nullptr);
   // 4. Script, or the start count-down in its place (nothing is composed).
   if (CountDown < 0)
     advSys_->Update();

@@ -43,6 +43,7 @@ class TSlotNet;
 class TvrkSlotSystem;
 class TvrkSlotHubStage;
 class TvrkQuizSys;
+class TvrkMVSys;
 
 struct TvrkSlotOptions {
   std::string AppDir;  // program folder, native, with a trailing slash
@@ -189,6 +190,7 @@ class TvrkSlot_00 {
   TRAdvSys* AdvSys() const { return advSys_.get(); }
   TvrkSlotSystem* vrkSlotSystem() const { return slotSystem_.get(); }
   TvrkQuizSys* vrkQuizSys() const { return quiz_.get(); }
+  TvrkMVSys* vrkMVSys() const { return mvSys_.get(); }
   THttpClient& IdHTTP() { return *http_; }
   TSlotNet* SlotNet() const { return slotNet_.get(); }
   const TAppNetSettings& NetSettings() const { return netSettings_; }
@@ -274,6 +276,7 @@ class TvrkSlot_00 {
   std::unique_ptr<TvrkSlotHubStage> stage_;
   std::unique_ptr<TvrkSlotSystem> slotSystem_;
   std::unique_ptr<TvrkQuizSys> quiz_;
+  std::unique_ptr<TvrkMVSys> mvSys_;
   std::unique_ptr<TSlotNet> slotNet_;
   TAppNetSettings netSettings_;
   TDebugForm* debugForm_ = nullptr;
