@@ -99,6 +99,24 @@ TEST_F(ViewerShellTest, StartHandsTheSettingsOverAndStopTakesThemBack) {
   EXPECT_EQ(ini.ReadInteger("Movie", "Voice", -9), 0);
 }
 
+// The usual script's click point covers the left half of the window.
+TEST_F(ViewerShellTest, OverAClickPointThePlatformsHandShowsAndNoDragFollows) {
+  ASSERT_TRUE(Start());
+  Line("ビュー起動");
+  form_->HandleEvent(Mouse(K::MouseMove, 100, 100));
+  Frame();
+  EXPECT_EQ(form_->Window().CursorKind(), TCursorKind::HandPoint);
+  Viewer().Dragging = true;
+  Viewer().DragPoint = {100, 100};
+  form_->HandleEvent(Mouse(K::MouseMove, 120, 110));
+  Frame();
+  EXPECT_EQ(Viewer().DragPoint.X, 100);
+  form_->HandleEvent(Mouse(K::MouseMove, 600, 110));
+  Frame();
+  EXPECT_EQ(form_->Window().CursorKind(), TCursorKind::Default);
+  EXPECT_EQ(Viewer().DragPoint.X, 600);
+}
+
 TEST_F(ViewerShellTest, TheScriptPlaysASceneIntoTheBackBuffer) {
   ASSERT_TRUE(Start(SceneScript()));
   ASSERT_NE(form_->vrkMVSys(), nullptr);
