@@ -146,11 +146,10 @@ void TvrkSlot_00::StartSlotSystem() {
   slotSystem_->OnLog = [this](const std::string& line) { DebugLog(line); };
   slotSystem_->OnError = [this](const std::string& text) { ShowMessageBox(text, app_.Title(), TMsgButtons::Ok); };
   slotSystem_->History.Medals = 500;
-  {
-    TIniFile ini(ConfigPath());
+  config_.Read([&](TIniFile& ini) {
     TvrkSlotIniStore store(ini);
     LoadSlotHistory(slotSystem_->History, store);
-  }
+  });
   slotSystem_->AfterStart();
   // The ranking client's level, clamped to 0..5 (-1, none drawn, gives 0).
   slotSystem_->Reel.Setting = static_cast<uint8_t>(MachineSettingFor(slotNet_ ? slotNet_->Level : -1));
@@ -162,10 +161,10 @@ void TvrkSlot_00::StopSlotSystem() {
     std::unique_ptr<TvrkSlotSystem> machine = std::move(slotSystem_);
     Pacer.FrameStep = 33;
     if (gameSys_) gameSys_->FrameInterval = 33;
-    TIniFile ini(ConfigPath());
-    TvrkSlotIniStore store(ini);
-    SaveSlotHistory(machine->History, store);
-    ini.UpdateFile();
+    config_.Write([&](TIniFile& ini) {
+      TvrkSlotIniStore store(ini);
+      SaveSlotHistory(machine->History, store);
+    });
   }
   Pacer.FrameStep = 33;
   if (gameSys_) gameSys_->FrameInterval = 33;

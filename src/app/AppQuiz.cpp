@@ -6,10 +6,11 @@
 void TvrkSlot_00::StartQuiz() {
   if (quiz_) return;
   quiz_ = std::make_unique<TvrkQuizSys>(*gameSys_, *dataList_, *random_);
-  TIniFile ini(ConfigPath());
-  const int32_t tries = ini.ReadInteger("Quiz", "Try", 0);
-  const int32_t correct = ini.ReadInteger("Quiz", "Result", 0);
-  quiz_->SetTotals(correct, tries);
+  config_.Read([&](TIniFile& ini) {
+    const int32_t tries = ini.ReadInteger("Quiz", "Try", 0);
+    const int32_t correct = ini.ReadInteger("Quiz", "Result", 0);
+    quiz_->SetTotals(correct, tries);
+  });
 }
 
 void TvrkSlot_00::StopQuiz() {
@@ -19,12 +20,10 @@ void TvrkSlot_00::StopQuiz() {
 
 void TvrkSlot_00::SaveQuizResult() {
   if (!quiz_) return;
-  TIniFile ini(ConfigPath());
-  ini.WriteInteger("Quiz", "Result", quiz_->LifetimeCorrect);
-  ini.WriteInteger("Quiz", "Try", quiz_->LifetimeTries);
-  if (quiz_->CorrectCount == TvrkQuizSys::RunLength) {
-    ini.WriteInteger("Quiz", "Perfect", 1);
-    QuizPerfect = true;
-  }
-  ini.UpdateFile();
+  config_.Write([&](TIniFile& ini) {
+    ini.WriteInteger("Quiz", "Result", quiz_->LifetimeCorrect);
+    ini.WriteInteger("Quiz", "Try", quiz_->LifetimeTries);
+    if (quiz_->CorrectCount == TvrkQuizSys::RunLength) ini.WriteInteger("Quiz", "Perfect", 1);
+  });
+  if (quiz_->CorrectCount == TvrkQuizSys::RunLength) QuizPerfect = true;
 }

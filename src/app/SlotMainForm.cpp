@@ -44,7 +44,8 @@ TvrkSlot_00::TvrkSlot_00(TApplication& app, TvrkSlotOptions options)
     : EditName(276, 289, 268, 20, kEditColor, kEditFontColor),
       EditMail(276, 322, 268, 20, kEditColor, kEditFontColor),
       app_(app),
-      options_(std::move(options)) {
+      options_(std::move(options)),
+      config_(options_.AppDir, [this](const std::string& message) { app_.ShowException(Exception(message)); }) {
   if (options_.Clock) {
     clock_ = options_.Clock;
   } else {
@@ -98,8 +99,6 @@ TvrkSlot_00::~TvrkSlot_00() {
   window_.reset();
 }
 
-std::string TvrkSlot_00::ConfigPath() const { return AppDir + kConfigFileName; }
-
 bool TvrkSlot_00::FormCreate() {
   created_ = true;
   return app_.Guard([&] {
@@ -146,15 +145,17 @@ bool TvrkSlot_00::FormCreate() {
 }
 
 void TvrkSlot_00::ReadConfigAndLoad() {
-  TIniFile ini(ConfigPath());
   TAppStartSettings s;
-  ReadWindowPosition(ini, s);
-  if (s.WindowX >= 0 && s.WindowX < window_->ScreenWidth() - 600) window_->SetLeft(s.WindowX);
-  if (s.WindowY >= 0 && s.WindowY < window_->ScreenHeight() - 400) window_->SetTop(s.WindowY);
-  ReadListPaths(ini, s);
-  dataList_->LoadFromFile(InProgramFolder(AppDir, s.DataList));
-  advSys_->LoadScript(InProgramFolder(AppDir, s.Script));
-  ReadPlayerSettings(ini, s);
+  config_.Read([&](TIniFile& ini) {
+    ReadWindowPosition(ini, s);
+    if (s.WindowX >= 0 && s.WindowX < window_->ScreenWidth() - 600) window_->SetLeft(s.WindowX);
+    if (s.WindowY >= 0 && s.WindowY < window_->ScreenHeight() - 400) window_->SetTop(s.WindowY);
+    ReadListPaths(ini, s);
+    dataList_->LoadFromFile(InProgramFolder(AppDir, s.DataList));
+    advSys_->LoadScript(InProgramFolder(AppDir, s.Script));
+    ReadPlayerSettings(ini, s);
+    ApplyNetworkSettings(ini);
+  });
   QuizPerfect = s.QuizPerfect;
   MovieQuality = s.MovieQuality;
   SEVolume = s.SEVolume;
@@ -162,7 +163,6 @@ void TvrkSlot_00::ReadConfigAndLoad() {
   VoiceVolume = s.VoiceVolume;
   VibEnable = s.VibEnable;
   VibType = s.VibType;
-  ApplyNetworkSettings(ini);
   settingsRead_ = true;
 }
 
@@ -177,7 +177,6 @@ void TvrkSlot_00::FormDestroy() {
   }
   if (settingsRead_) {  // never zeros over the player's settings after a failed start
     app_.Guard([&] {
-      TIniFile ini(ConfigPath());
       TAppShutdownSettings s;
       bool windowed = Windowed();
       s.WindowX = windowed ? window_->Left() : SavedLeft;
@@ -188,8 +187,7 @@ void TvrkSlot_00::FormDestroy() {
       s.VoiceVolume = VoiceVolume;
       s.VibEnable = VibEnable;
       s.VibType = VibType;
-      WriteShutdownSettings(ini, s);
-      ini.UpdateFile();
+      config_.Write([&](TIniFile& ini) { WriteShutdownSettings(ini, s); });
     });
   }
   if (timerPeriodBegun_) clock_->EndPeriod(Pacer.TimerPeriod);

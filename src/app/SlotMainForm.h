@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/AppNet.h"
+#include "app/ConfigFile.h"
 #include "app/DebugForm.h"
 #include "app/FramePacer.h"
 #include "platform/Application.h"
@@ -194,6 +195,8 @@ class TvrkSlot_00 {
   THttpClient& IdHTTP() { return *http_; }
   TSlotNet* SlotNet() const { return slotNet_.get(); }
   const TAppNetSettings& NetSettings() const { return netSettings_; }
+  // "Config.dat": every group of reads or writes goes through it.
+  TConfigFile& Config() { return config_; }
   TClock& Clock() const { return *clock_; }
   TRandom& Random() const { return *random_; }
   bool Windowed() const;
@@ -213,7 +216,6 @@ class TvrkSlot_00 {
   static const std::vector<TCommand>& Commands();
   void RouteLine(const std::string& line);
   TRBitmap* LayerPicture(int32_t index) const;
-  std::string ConfigPath() const;
   void ReadConfigAndLoad();
   void Present();
   void DrawEditBoxes();
@@ -259,6 +261,7 @@ class TvrkSlot_00 {
 
   TApplication& app_;
   TvrkSlotOptions options_;
+  TConfigFile config_;
   std::unique_ptr<TSystemClock> ownClock_;
   std::unique_ptr<TRandom> ownRandom_;
   TClock* clock_ = nullptr;

@@ -1,5 +1,8 @@
 #include "platform/IniFile.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <charconv>
 
 #include "platform/Encoding.h"
@@ -25,35 +28,39 @@ bool SameText(std::string_view a, std::string_view b) {
   return true;
 }
 
-// The section name of a header line, or false for any other line.
-bool HeaderName(const std::string& line, std::string& name) {
-  std::string t = Trim(line);
-  if (t.empty() || t[0] != '[') return false;
-  size_t close = t.find(']');
-  name = Trim(std::string_view(t).substr(1, close == std::string::npos ? std::string::npos : close - 1));
-  return true;
-}
+}  // namespace
 
-// Splits "key=value"; false for lines without '=' and comments.
-bool KeyValue(const std::string& line, std::string& key, std::string& value) {
-  std::string t = Trim(line);
-  if (t.empty() || t[0] == ';') return false;
-  size_t eq = t.find('=');
-  if (eq == std::string::npos) return false;
-  key = Trim(std::string_view(t).substr(0, eq));
-  value = Trim(std::string_view(t).substr(eq + 1));
+TIniFile::TLine TIniFile::MakeLine(std::string text, std::string raw) {
+  TLine line;
+  line.text = std::move(text);
+  line.raw = std::move(raw);
+  const std::string t = Trim(line.text);
+  if (!t.empty() && t[0] == '[') {
+    const size_t close = t.find(']');
+    line.kind = TLine::Header;
+    line.name = Trim(std::string_view(t).substr(1, close == std::string::npos ? std::string::npos : close - 1));
+    return line;
+  }
+  // "key=value"; lines without '=' and comments are kept but never match.
+  const size_t eq = t.find('=');
+  if (t.empty() || t[0] == ';' || eq == std::string::npos) return line;
+  line.kind = TLine::Key;
+  line.name = Trim(std::string_view(t).substr(0, eq));
+  std::string value = Trim(std::string_view(t).substr(eq + 1));
   if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
     value = value.substr(1, value.size() - 2);
-  return true;
+  line.value = std::move(value);
+  return line;
 }
-
-}  // namespace
 
 TIniFile::TIniFile(std::string path) : path_(std::move(path)) {
   std::vector<uint8_t> bytes;
   try {
     bytes = ReadWholeFile(path_);
-  } catch (const EStreamError&) {
+  } catch (const EStreamError& e) {
+    // Only a file that is not there is an empty one.
+    struct stat st {};
+    if (::stat(path_.c_str(), &st) == 0 || (errno != ENOENT && errno != ENOTDIR)) readError_ = e.what();
     return;
   }
   // Splitting the bytes is safe: 0x0A and 0x0D are never part of a CP932
@@ -66,7 +73,8 @@ TIniFile::TIniFile(std::string path) : path_(std::move(path)) {
     size_t len = end - start;
     if (len > 0 && all[start + len - 1] == '\r') --len;
     std::string raw(all.substr(start, len));
-    lines_.push_back({Cp932ToUtf8(raw), raw});
+    std::string text = Cp932ToUtf8(raw);
+    lines_.push_back(MakeLine(std::move(text), std::move(raw)));
     start = end + 1;
   }
 }
@@ -79,17 +87,15 @@ TIniFile::~TIniFile() {
 }
 
 int TIniFile::FindSection(const std::string& section) const {
-  std::string name;
   for (size_t i = 0; i < lines_.size(); ++i)
-    if (HeaderName(lines_[i].text, name) && SameText(name, section)) return static_cast<int>(i);
+    if (lines_[i].kind == TLine::Header && SameText(lines_[i].name, section)) return static_cast<int>(i);
   return -1;
 }
 
 int TIniFile::FindKey(int header, const std::string& key) const {
-  std::string name, k, v;
   for (size_t i = static_cast<size_t>(header) + 1; i < lines_.size(); ++i) {
-    if (HeaderName(lines_[i].text, name)) break;
-    if (KeyValue(lines_[i].text, k, v) && SameText(k, key)) return static_cast<int>(i);
+    if (lines_[i].kind == TLine::Header) break;
+    if (lines_[i].kind == TLine::Key && SameText(lines_[i].name, key)) return static_cast<int>(i);
   }
   return -1;
 }
@@ -99,9 +105,7 @@ std::string TIniFile::ReadString(const std::string& section, const std::string& 
   if (h < 0) return def;
   int i = FindKey(h, key);
   if (i < 0) return def;
-  std::string k, v;
-  KeyValue(lines_[static_cast<size_t>(i)].text, k, v);
-  return v;
+  return lines_[static_cast<size_t>(i)].value;
 }
 
 int32_t TIniFile::ReadInteger(const std::string& section, const std::string& key, int32_t def) const {
@@ -139,20 +143,20 @@ void TIniFile::WriteString(const std::string& section, const std::string& key, c
   }
   int i = FindKey(h, key);
   if (i >= 0) {
-    lines_[static_cast<size_t>(i)] = {line, Utf8ToCp932(line)};
+    std::string raw = Utf8ToCp932(line);
+    lines_[static_cast<size_t>(i)] = MakeLine(std::move(line), std::move(raw));
     return;
   }
   // After the section's last non-blank line.
   size_t last = static_cast<size_t>(h);
-  std::string name;
-  for (size_t j = last + 1; j < lines_.size() && !HeaderName(lines_[j].text, name); ++j)
+  for (size_t j = last + 1; j < lines_.size() && lines_[j].kind != TLine::Header; ++j)
     if (!Trim(lines_[j].text).empty()) last = j;
   Insert(last + 1, line);
 }
 
 void TIniFile::Insert(size_t at, std::string text) {
   std::string raw = Utf8ToCp932(text);
-  lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), TLine{std::move(text), std::move(raw)});
+  lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), MakeLine(std::move(text), std::move(raw)));
 }
 
 void TIniFile::WriteInteger(const std::string& section, const std::string& key, int32_t value) {
@@ -174,6 +178,7 @@ std::string TIniFile::Text() const {
 
 void TIniFile::UpdateFile() {
   if (!dirty_) return;
+  if (!readError_.empty()) throw EWriteError(readError_ + "。読み込めなかったファイルには書き込みません");
   std::string bytes;
   for (const auto& l : lines_) {
     bytes += l.raw;

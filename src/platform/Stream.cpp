@@ -13,6 +13,10 @@
 namespace {
 const char kReadError[] = "ストリームの読み込みエラー";
 const char kWriteError[] = "ストリームの書き込みエラー";
+
+std::string WriteFailure(const std::string& path, int error) {
+  return "ファイル " + path + " に書き込めません (" + std::strerror(error) + ")";
+}
 }  // namespace
 
 void TStream::SetSize(int64_t) { throw EStreamError("ストリームのサイズは変更できません"); }
@@ -93,7 +97,7 @@ int32_t TFileStream::Read(void* buffer, int32_t count) {
     ssize_t n = ::read(fd_, p + total, static_cast<size_t>(count - total));
     if (n < 0) {
       if (errno == EINTR) continue;
-      throw EReadError(kReadError);
+      throw EReadError("ファイル " + path_ + " を読み込めません (" + std::strerror(errno) + ")");
     }
     if (n == 0) break;
     total += static_cast<int32_t>(n);
@@ -109,7 +113,7 @@ int32_t TFileStream::Write(const void* buffer, int32_t count) {
     ssize_t n = ::write(fd_, p + total, static_cast<size_t>(count - total));
     if (n < 0) {
       if (errno == EINTR) continue;
-      throw EWriteError(kWriteError);
+      throw EWriteError(WriteFailure(path_, errno));
     }
     total += static_cast<int32_t>(n);
   }
@@ -190,13 +194,33 @@ std::vector<uint8_t> ReadWholeFile(const std::string& path) {
 }
 
 void WriteWholeFileAtomic(const std::string& path, const void* bytes, size_t size) {
-  std::string tmp = path + ".tmp";
-  {
-    TFileStream f(tmp, TFileMode::Create);
-    f.WriteBuffer(bytes, static_cast<int64_t>(size));
+  // The temporary file sits beside the old one, so the rename cannot cross
+  // file systems.
+  const std::string tmp = path + ".tmp";
+  struct stat old {};
+  const bool replacing = ::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) throw EWriteError(WriteFailure(path, errno));
+  int error = 0;
+  // The new file keeps the permissions the player gave the old one.
+  if (replacing && ::fchmod(fd, old.st_mode & 0777) != 0) error = errno;
+  const auto* p = static_cast<const uint8_t*>(bytes);
+  size_t left = size;
+  while (error == 0 && left > 0) {
+    const ssize_t n = ::write(fd, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      error = n < 0 ? errno : ENOSPC;
+    } else {
+      p += n;
+      left -= static_cast<size_t>(n);
+    }
   }
-  if (std::rename(tmp.c_str(), path.c_str()) != 0) {
+  // Some file systems report a full disk only when the file is closed.
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error == 0 && std::rename(tmp.c_str(), path.c_str()) != 0) error = errno;
+  if (error != 0) {
     ::unlink(tmp.c_str());
-    throw EWriteError("ファイル " + path + " に書き込めません");
+    throw EWriteError(WriteFailure(path, error));
   }
 }

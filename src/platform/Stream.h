@@ -89,6 +89,8 @@ class TMemoryStream : public TStream {
 
 // Reads a whole native file into memory; raises EFOpenError / EReadError.
 std::vector<uint8_t> ReadWholeFile(const std::string& path);
-// Writes a whole native file: a new file renamed over the old one, so that a
-// crash never leaves it half written.
+// Writes a whole native file: a new file beside it (its name + ".tmp"),
+// given the old file's permission bits, renamed over the old one, so that a
+// crash never leaves it half written. On failure the new file is removed and
+// EWriteError names the file and the system's reason.
 void WriteWholeFileAtomic(const std::string& path, const void* bytes, size_t size);

@@ -1,8 +1,12 @@
 // "Config.dat": every key the shell reads or writes, its default and limit,
 // and the play history's round trip through the slot machine.
+#include <cstring>
+
 #include "AppFixture.h"
 #include "app/AppConfig.h"
+#include "app/ConfigFile.h"
 #include "slot/SlotSystem.h"
+#include "support/FileFaults.h"
 
 namespace {
 
@@ -141,6 +145,64 @@ TEST_F(AppTest, HistoryDayCountsMoveOnePlaceWithEachMachine) {
   EXPECT_EQ(ini.ReadInteger("History", "STBB0", -9), 0);
   EXPECT_EQ(ini.ReadInteger("History", "GameCount", -9), 0);
   EXPECT_TRUE(ini.ValueExists("History", "BonusPayMax"));
+}
+
+TEST_F(AppTest, ConfigIsFoundWithoutRegardToCaseAndWrittenBackThere) {
+  folder_.WriteText("CONFIG.DAT", {"[Movie]", "Quality=2", "[History]", "BB1=4"});
+  ASSERT_TRUE(Start());
+  EXPECT_EQ(form_->MovieQuality, 2);
+  Line("スロットシステム起動");
+  ASSERT_NE(form_->vrkSlotSystem(), nullptr);
+  EXPECT_EQ(form_->vrkSlotSystem()->History.BigCount(1), 4);
+  form_->MovieQuality = 0;
+  Stop();
+  EXPECT_FALSE(folder_.Exists("Config.dat")) << "no second file beside the player's";
+  TIniFile ini(folder_.Path("CONFIG.DAT"));
+  EXPECT_EQ(ini.ReadInteger("Movie", "Quality", -9), 0);
+  EXPECT_EQ(ini.ReadInteger("History", "BB2", -9), 4);
+}
+
+TEST_F(AppTest, UnreadableConfigIsToldOnceAndNeverWrittenOver) {
+  WriteConfig({"[Movie]", "Quality=2", "[History]", "GameCount=812", "BB1=4"});
+  WriteScript(DefaultScript());
+  const std::string before = folder_.ReadText("Config.dat");
+  {
+    TUnreadableFile unreadable(folder_.Dir(), folder_.Path("Config.dat"));
+    ASSERT_TRUE(Start()) << "the game plays on with the defaults";
+    EXPECT_EQ(form_->MovieQuality, 1);
+    Line("スロットシステム起動");
+    Frame();
+    Line("スロットシステム停止");
+    Stop();
+  }
+  ASSERT_EQ(boxes_.Boxes().size(), 1u);
+  const std::string& text = boxes_.Boxes()[0].text;
+  EXPECT_NE(text.find(folder_.Path("Config.dat")), std::string::npos) << text;
+  EXPECT_NE(text.find(std::strerror(EACCES)), std::string::npos) << text;
+  EXPECT_EQ(folder_.ReadText("Config.dat"), before);
+  EXPECT_FALSE(folder_.Exists("Config.dat.tmp"));
+}
+
+TEST_F(AppTest, AConfigUnreadableOnceIsNotWrittenLaterInTheRun) {
+  WriteConfig({"[History]", "GameCount=812"});
+  const std::string before = folder_.ReadText("Config.dat");
+  std::vector<std::string> told;
+  TConfigFile config(folder_.Dir(), [&](const std::string& m) { told.push_back(m); });
+  {
+    TUnreadableFile unreadable(folder_.Dir(), folder_.Path("Config.dat"));
+    config.Read([](TIniFile& ini) { EXPECT_EQ(ini.ReadInteger("History", "GameCount", -1), -1); });
+  }
+  // Readable again, but what this run read in its place were defaults.
+  bool wrote = false;
+  config.Write([&](TIniFile& ini) {
+    wrote = true;
+    ini.WriteInteger("History", "GameCount", 0);
+  });
+  config.Read([](TIniFile& ini) { EXPECT_EQ(ini.ReadInteger("History", "GameCount", -1), 812); });
+  EXPECT_FALSE(wrote);
+  EXPECT_TRUE(config.WritesRefused());
+  EXPECT_EQ(told.size(), 1u);
+  EXPECT_EQ(folder_.ReadText("Config.dat"), before);
 }
 
 }  // namespace

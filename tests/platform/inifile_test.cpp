@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
 #include "platform/Encoding.h"
 #include "platform/Stream.h"
+#include "support/FileFaults.h"
 
 namespace {
 
@@ -119,6 +124,60 @@ TEST_F(IniFileTest, DestructorWritesPendingChangesAndFailureIsReported) {
   TIniFile bad((dir_ / "no_such_folder" / "Config.dat").string());
   bad.WriteInteger("A", "B", 1);
   EXPECT_THROW(bad.UpdateFile(), EStreamError);
+}
+
+TEST_F(IniFileTest, AFileThatCannotBeReadIsNeverWrittenOver) {
+  const std::string records = "[History]\r\nGameCount=812\r\nBB1=4\r\n";
+  Put(records);
+  {
+    TUnreadableFile unreadable(dir_.string(), path_);
+    TIniFile ini(path_);
+    EXPECT_NE(ini.ReadError().find(path_), std::string::npos) << ini.ReadError();
+    EXPECT_NE(ini.ReadError().find(std::strerror(EACCES)), std::string::npos) << ini.ReadError();
+    EXPECT_EQ(ini.ReadInteger("History", "GameCount", -1), -1);
+    ini.WriteInteger("History", "GameCount", 1);
+    EXPECT_THROW(ini.UpdateFile(), EWriteError);
+  }  // the destructor does not write either
+  EXPECT_EQ(Get(), records);
+  EXPECT_FALSE(std::filesystem::exists(path_ + ".tmp"));
+  EXPECT_EQ(TIniFile(path_).ReadError(), "");
+  EXPECT_EQ(TIniFile((dir_ / "missing.dat").string()).ReadError(), "") << "a missing file is no error";
+}
+
+TEST_F(IniFileTest, ReplacingTheFileKeepsItsPermissions) {
+  Put("[Window]\r\nX=1\r\n");
+  for (mode_t mode : {0600, 0640, 0664}) {
+    ASSERT_EQ(::chmod(path_.c_str(), mode), 0);
+    TIniFile ini(path_);
+    ini.WriteInteger("Window", "X", static_cast<int32_t>(mode));
+    ini.UpdateFile();
+    struct stat st {};
+    ASSERT_EQ(::stat(path_.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, mode);
+    EXPECT_EQ(TIniFile(path_).ReadInteger("Window", "X", 0), static_cast<int32_t>(mode));
+  }
+}
+
+TEST_F(IniFileTest, AFailedWriteRemovesItsTemporaryFileAndSaysWhy) {
+  const std::string old = "[Window]\r\nX=1\r\n";
+  Put(old);
+  TIniFile ini(path_);
+  for (int i = 0; i < 200; ++i) ini.WriteInteger("History", "ST" + std::to_string(i), i);
+  std::string message;
+  {
+    TFullDisk full(64);
+    try {
+      ini.UpdateFile();
+    } catch (const EWriteError& e) {
+      message = e.what();
+    }
+  }
+  EXPECT_NE(message.find(path_), std::string::npos) << message;
+  EXPECT_NE(message.find(std::strerror(EFBIG)), std::string::npos) << message;
+  EXPECT_FALSE(std::filesystem::exists(path_ + ".tmp"));
+  EXPECT_EQ(Get(), old);
+  ini.UpdateFile();  // the changes are still pending, and go once there is room
+  EXPECT_EQ(TIniFile(path_).ReadInteger("History", "ST199", 0), 199);
 }
 
 }  // namespace
