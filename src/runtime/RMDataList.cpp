@@ -91,7 +91,8 @@ void TRMDataLoadJob::Run() {
       // the item with a (cleared, frameless) movie.
       movie_ = std::make_unique<TRIXMovie>();
       try {
-        movie_->LoadFromFile(NativePath(baseDir_, file_));
+        const std::string path = NativePath(baseDir_, file_);
+        NameFileInErrors(path, [&] { movie_->LoadFromFile(path); });
       } catch (...) {
         movie_->Clear();
         throw;
@@ -108,7 +109,7 @@ void TRMDataLoadJob::Run() {
       // Each reader leaves the picture as it was on error, so a damaged
       // ".rid" keeps what the ".bmp" gave.
       try {
-        if (FileExists(bmpPath_)) picture_->LoadFromFile(bmpPath_);
+        if (FileExists(bmpPath_)) NameFileInErrors(bmpPath_, [&] { picture_->LoadFromFile(bmpPath_); });
         if (FileExists(rid)) LoadRidFile(rid, *picture_);
       } catch (...) {
         picture_->SetImageFormat(-1, -1, -1);

@@ -4,6 +4,7 @@
 #include "platform/Stream.h"
 #include "platform/ZStream.h"
 #include "runtime/RBufferedStream.h"
+#include "runtime/RIXFile.h"
 
 namespace {
 
@@ -51,12 +52,17 @@ void ReadRidPicture(const uint8_t* bytes, size_t size, TBitmap& picture) {
 
 void LoadRidFile(const std::string& path, TBitmap& picture) {
   std::vector<uint8_t> bytes = ReadWholeFile(path);
-  // The readers' messages do not know the file: name it.
+  NameFileInErrors(path, [&] { ReadRidPicture(bytes.data(), bytes.size(), picture); });
+}
+
+void NameFileInErrors(const std::string& path, const std::function<void()>& read) {
   try {
-    ReadRidPicture(bytes.data(), bytes.size(), picture);
+    read();
   } catch (const EZDecompressionError& e) {
     throw EZDecompressionError(path + ": " + e.what());
   } catch (const EInvalidGraphic& e) {
     throw EInvalidGraphic(path + ": " + e.what());
+  } catch (const EInvalidRix& e) {
+    throw EInvalidRix(path + ": " + e.what());
   }
 }

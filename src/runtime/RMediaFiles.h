@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,3 +46,8 @@ TRRawWave LoadRawWaveFile(const std::string& path);
 void ReadRidPicture(const uint8_t* bytes, size_t size, TBitmap& picture);
 // Reads a ".rid" file (a native path) whole, then as above.
 void LoadRidFile(const std::string& path, TBitmap& picture);
+
+// Runs Read, which reads the file Path; the readers' messages (damaged
+// picture, movie or zlib data) do not know the file, so such an error is
+// raised again, of the same class, as "Path: message".
+void NameFileInErrors(const std::string& path, const std::function<void()>& read);

@@ -440,6 +440,35 @@ TEST_F(MDataListLoad, DamagedOrMissingMovieRaisesAndCountsAsLoaded) {
   }
 }
 
+TEST_F(MDataListLoad, DamagedMediaNameTheirFileBesideTheReadersMessage) {
+  std::vector<uint8_t> movie = ThreeFrameMovie();
+  movie.resize(movie.size() - 6);
+  std::vector<uint8_t> picture = BmpBytes(4, 2, Solid(clWhite));
+  picture[14] = 0xFF;  // a header of 65,535 bytes
+  picture[15] = 0xFF;
+  dir.Put("data/mv/cut.rix", movie);
+  dir.Put("data/img/absurd.bmp", picture);
+  List("Mov,cut,mv\\cut.rix\nPic,absurd,img\\absurd.bmp\n");
+  // The class stays, so that what catches it still does.
+  struct Case {
+    const char* name;
+    std::string file, expected;
+  } cases[] = {{"cut", "data/mv/cut.rix", "EInvalidRix Rixイメージが途中で終わっています"},
+               {"absurd", "data/img/absurd.bmp", "EInvalidGraphic ビットマップ イメージは有効ではありません"}};
+  for (const auto& c : cases) {
+    std::string what;
+    try {
+      Item(c.name).Load();
+    } catch (const EInvalidRix& e) {
+      what = std::string("EInvalidRix ") + e.what();
+    } catch (const EInvalidGraphic& e) {
+      what = std::string("EInvalidGraphic ") + e.what();
+    }
+    const size_t space = c.expected.find(' ');
+    EXPECT_EQ(what, c.expected.substr(0, space + 1) + dir.Path(c.file) + ": " + c.expected.substr(space + 1));
+  }
+}
+
 TEST_F(MDataListLoad, BackgroundJobLoadsAndExpandsAMovie) {
   dir.Put("data/op.rix", ThreeFrameMovie());
   List("Mov,op,op.rix\nMov,op2,op.rix\n");
