@@ -128,6 +128,7 @@ bool TvrkSlot_00::FormCreate() {
     advSys_->OnCommand = [this](TRAdvSys&) { AppCommand(); };
     advSys_->OnSetValue = [this](const std::string& name, int32_t& value) { SetScriptValue(name, value); };
     advSys_->OnGetValue = [this](const std::string& name, int32_t& value) { GetScriptValue(name, value); };
+    advSys_->OnLog = [this](const std::string& line) { DebugLog(line); };
     ReadConfigAndLoad();
     advSys_->Run();
     const TRBitmap& back = gameSys_->BackBuffer();

@@ -110,6 +110,7 @@ void TRAdvSys::LoadScript(const std::string& path) {
   textBytes_ = bytes;
   baseDir_ = ExtractFilePath(native);
   index_ = -1;
+  missingLabel_.clear();
 }
 
 void TRAdvSys::AppendScript(const std::string& fileName) {
@@ -202,6 +203,16 @@ bool TRAdvSys::DoJump(const TFields& f) {
   return false;
 }
 
+void TRAdvSys::LabelNotFound(const std::string& label) {
+  missingLabel_ = label;
+  missingLabelLine_ = index_ + 1;
+  if (OnLog) OnLog(MissingLabelText());
+}
+
+std::string TRAdvSys::MissingLabelText() const {
+  return "ラベル " + missingLabel_ + " が見つかりません (" + std::to_string(missingLabelLine_) + "行目)";
+}
+
 void TRAdvSys::JumpTo(const std::string& label, const std::string& direction) {
   const auto n = static_cast<int32_t>(lines_.size());
   const bool down = direction == "↓";
@@ -220,6 +231,7 @@ void TRAdvSys::JumpTo(const std::string& label, const std::string& direction) {
         return;
       }
     }
+    LabelNotFound(label);
     return;
   }
   for (int32_t i = 0; i < n; ++i) {
@@ -229,6 +241,7 @@ void TRAdvSys::JumpTo(const std::string& label, const std::string& direction) {
       return;
     }
   }
+  LabelNotFound(label);
   index_ = 0;
 }
 
@@ -248,12 +261,18 @@ void TRAdvSys::Run() {
   const size_t budget = std::max(kRunMinimum, kRunPasses * lines_.size());
   runWork_ = 0;
   for (;;) {
-    if (runWork_ >= budget)
-      throw EScriptError("スクリプトが待機せずに回り続けています (" + std::to_string(index_ + 1) + "行目)");
+    if (runWork_ >= budget) {
+      std::string message = "スクリプトが待機せずに回り続けています (" + std::to_string(index_ + 1) + "行目)";
+      if (!missingLabel_.empty()) message += "。" + MissingLabelText();
+      throw EScriptError(message);
+    }
     NextLine();
     // A copy: the line may append to the script while it runs.
     const std::string line = lines_[static_cast<size_t>(index_)];
-    if (Execute(line)) return;
+    if (Execute(line)) {
+      missingLabel_.clear();
+      return;
+    }
   }
 }
 

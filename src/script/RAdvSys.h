@@ -41,6 +41,7 @@ class EScriptError : public Exception {
 };
 
 using TNotifyEvent = std::function<void(TRAdvSys& sender)>;
+using TRAdvLogEvent = std::function<void(const std::string& line)>;
 // A name and the value it stands for; the hook may read and change it.
 using TRAdvValueEvent = std::function<void(const std::string& name, int32_t& value)>;
 
@@ -71,7 +72,8 @@ class TRAdvSys {
   void NextLine();
   // Moves Index to the label line Label: "↓" searches forward from the line
   // after Index, "↑" backward from the line before it, anything else from
-  // line 0; the search wraps around.
+  // line 0; the search wraps around. A label not found is logged, and named
+  // by the error of a Run that then never blocks.
   void JumpTo(const std::string& label, const std::string& direction);
 
   // A number, or the hooks' value of a name (-1 when none answers).
@@ -123,6 +125,8 @@ class TRAdvSys {
   TNotifyEvent OnCommand;
   TRAdvValueEvent OnGetValue;
   TRAdvValueEvent OnSetValue;
+  // Debugging lines (a label not found).
+  TRAdvLogEvent OnLog;
 
   // A command word's handler; answers whether the line blocks.
   using THandler = bool (TRAdvSys::*)(const TFields&);
@@ -151,6 +155,8 @@ class TRAdvSys {
   bool DoBranch(const TFields& f);
 
   bool Assign(const TFields& f);
+  void LabelNotFound(const std::string& label);
+  std::string MissingLabelText() const;
   bool ClickMapInUse(int map);
   uint32_t ClickMapColor(int map, int32_t x, int32_t y);
   void HandBackLoads();
@@ -163,6 +169,10 @@ class TRAdvSys {
   std::string commandText_;
   int32_t index_ = 0;
   size_t runWork_ = 0;  // lines stepped or searched in this Run
+  // The last label a jump did not find since a line last blocked, and the
+  // line (1-based) that asked for it; empty when none.
+  std::string missingLabel_;
+  int32_t missingLabelLine_ = 0;
   TRAdvWait wait_;
   std::array<std::unique_ptr<TRGameImage>, 2> clickMaps_;
   std::array<TRAdvClickPoint, kClickPointCount> clickPoints_;

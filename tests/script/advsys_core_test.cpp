@@ -259,6 +259,48 @@ TEST_F(CoreTest, JumpToAMissingLabelFromTheTopGoesOnAfterLineZero) {
   EXPECT_EQ(app.commands, (std::vector<std::string>{"SECOND"}));
 }
 
+TEST_F(CoreTest, AMissingLabelIsLoggedAndNamedWhenTheScriptThenRunsAway) {
+  std::vector<std::string> log;
+  adv.OnLog = [&](const std::string& line) { log.push_back(line); };
+  struct Case {
+    const char* script;
+    const char* named;
+  } cases[] = {
+      {"Reg0 <- 1\n@top\nジャンプ @nowhere\n", "ラベル @nowhere が見つかりません (3行目)"},
+      {"@top\nReg0 <- 1\n分岐 1 = 1 \"ジャンプ @gone ↓\"\n", "ラベル @gone が見つかりません (3行目)"},
+  };
+  for (const Case& c : cases) {
+    log.clear();
+    LoadScript(c.script);
+    std::string what;
+    try {
+      adv.Run();
+    } catch (const EScriptError& e) {
+      what = e.what();
+    }
+    EXPECT_NE(what.find("スクリプトが待機せずに回り続けています"), std::string::npos) << what;
+    EXPECT_NE(what.find(c.named), std::string::npos) << what;
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back(), c.named);
+  }
+  // A label missed before the script blocked is not blamed for a later runaway.
+  LoadScript(
+      "ジャンプ @gone ↓\n"
+      "待機 1\n"
+      "@loop\n"
+      "ジャンプ @loop\n");
+  adv.Run();
+  adv.Execute("ジャンプ @loop");
+  std::string what;
+  try {
+    adv.Run();
+  } catch (const EScriptError& e) {
+    what = e.what();
+  }
+  EXPECT_NE(what.find("回り続けています"), std::string::npos) << what;
+  EXPECT_EQ(what.find("@gone"), std::string::npos) << what;
+}
+
 TEST_F(CoreTest, AFailingLineStopsTheFrameAndTheNextFrameGoesOn) {
   hub.SetScreenSize(8, 8);
   LoadScript(
