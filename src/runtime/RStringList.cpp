@@ -32,12 +32,14 @@ void TRStringList::LoadPackedText(const uint8_t* bytes, size_t size) {
 void TRStringList::LoadTextFile(const std::string& fileName) {
   // The twin is found like every data path: as written, else matching each
   // component without regard to case.
-  std::string packed = NativePath("", ChangeFileExt(fileName, ".rsd"));
-  if (FileExists(packed)) {
-    std::vector<uint8_t> bytes = ReadWholeFile(packed);
-    LoadPackedText(bytes.data(), bytes.size());
-  } else {
-    std::vector<uint8_t> bytes = ReadWholeFile(fileName);
-    LoadText(bytes.data(), bytes.size());
-  }
+  const std::string packed = NativePath("", ChangeFileExt(fileName, ".rsd"));
+  const bool twin = FileExists(packed);
+  std::vector<uint8_t> bytes = ReadWholeFile(twin ? packed : fileName);
+  if (twin) bytes = ZDecompress(bytes.data(), bytes.size(), kMaxPackedText);
+  std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  if (size_t zero = text.find('\0'); zero != std::string_view::npos) text = text.substr(0, zero);
+  if (IsMultiByteUtf8(text))
+    throw ETextCodePageError("ファイル " + (twin ? packed : fileName) +
+                             " はUTF-8で保存されています。文字コードをShift-JIS (メモ帳では「ANSI」) にして保存し直してください");
+  LoadText(bytes.data(), bytes.size());
 }

@@ -7,14 +7,23 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/Exception.h"
 #include "platform/StringList.h"
+
+// A text file saved in UTF-8 rather than Shift-JIS.
+class ETextCodePageError : public Exception {
+ public:
+  using Exception::Exception;
+};
 
 class TRStringList : public TStringList {
  public:
   // Replaces the lines with those of FileName (a native path), or of its
   // ".rsd" twin when that exists. Neither file there: EFOpenError; damaged
-  // or oversized zlib data: EZDecompressionError. On error the list keeps
-  // its lines.
+  // or oversized zlib data: EZDecompressionError; a text in UTF-8 (valid
+  // UTF-8 with multi-byte sequences, which Japanese in Shift-JIS never is):
+  // ETextCodePageError, naming the file and how to save it. On error the
+  // list keeps its lines.
   void LoadTextFile(const std::string& fileName);
 
   // The byte-level steps of LoadTextFile. LoadText cuts Shift-JIS bytes into

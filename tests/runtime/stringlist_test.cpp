@@ -149,3 +149,42 @@ TEST_F(TextFolder, MissingAndDamagedFilesRaise) {
   EXPECT_THROW(l.LoadTextFile(Path("bad.txt")), EZDecompressionError);
   EXPECT_EQ(Lines(l), (std::vector<std::string>{"kept"}));
 }
+
+TEST_F(TextFolder, TextSavedAsUtf8IsRefusedWithHowToSaveIt) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    bool refused;
+  } cases[] = {
+      {"Japanese in UTF-8", "画面サイズ,800,600\r\n待機,-1\r\n", true},
+      {"a byte-order mark before ASCII", "\xEF\xBB\xBFReg0,<-,1\r\n", true},
+      {"UTF-8 up to the zero byte that ends the text", std::string("ラベル\n") + '\0' + "\x82\xA0", true},
+      {"Japanese in Shift-JIS", Utf8ToCp932("画面サイズ,800,600\r\nあいう\r\n"), false},
+      {"ASCII only", "Reg0,<-,1\r\n", false},
+      // E3 81 82 AA: the first three bytes are the UTF-8 of "あ", the last is not.
+      {"Shift-JIS that begins like UTF-8", Utf8ToCp932("縺が"), false},
+  };
+  for (const auto& c : cases) {
+    const std::string file = Put("s.txt", c.bytes);
+    TRStringList l;
+    l.Add("kept");
+    if (!c.refused) {
+      EXPECT_NO_THROW(l.LoadTextFile(file)) << c.what;
+      continue;
+    }
+    try {
+      l.LoadTextFile(file);
+      ADD_FAILURE() << c.what << ": loaded";
+    } catch (const ETextCodePageError& e) {
+      const std::string m = e.what();
+      EXPECT_NE(m.find(file), std::string::npos) << m;
+      EXPECT_NE(m.find("UTF-8"), std::string::npos) << m;
+      EXPECT_NE(m.find("Shift-JIS"), std::string::npos) << m;
+    }
+    EXPECT_EQ(Lines(l), (std::vector<std::string>{"kept"})) << c.what;
+  }
+  std::filesystem::remove(Path("s.txt"));
+  PutPacked("s.rsd", "待機,-1\r\n");
+  TRStringList l;
+  EXPECT_THROW(l.LoadTextFile(Path("s.txt")), ETextCodePageError) << "a packed twin in UTF-8 too";
+}
