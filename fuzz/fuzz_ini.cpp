@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <unistd.h>
@@ -13,6 +14,9 @@
 #include "slot/SlotHistory.h"
 
 namespace {
+
+// Config.dat is a few hundred lines at most; longer texts only repeat them.
+constexpr size_t kMaxInput = 8192;
 
 // The history's seventy keys make a run slow: only for texts that name it.
 bool NamesHistory(const uint8_t* data, size_t size) {
@@ -25,8 +29,10 @@ bool NamesHistory(const uint8_t* data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size > kMaxInput) return 0;
   const bool withHistory = NamesHistory(data, size);
-  std::string path = "/tmp/pivana_fuzz_ini_" + std::to_string(getpid()) + ".dat";
+  static const std::string path =
+      (std::filesystem::temp_directory_path() / ("pivana_fuzz_ini_" + std::to_string(getpid()) + ".dat")).string();
   WriteWholeFileAtomic(path, data, size);
   TvrkSlotHistory history;
   {

@@ -1,4 +1,4 @@
-// Runs arbitrary script text (CP932 bytes) for a bounded number of frames
+// Runs arbitrary script text (CP932 bytes) for a few frames
 // over a small media data set, with clicks and mouse moves between frames and
 // the sound mixed after each.
 // Errors of lines are what the application's error box would show; any
@@ -23,7 +23,13 @@
 
 namespace {
 
-constexpr int kFrames = 16;
+// Each input stays cheap: a few kilobytes of script, eight frames, and an
+// engine whose limits are those of the game scaled down, so that a script
+// that never waits, or appends itself, is stopped after a few thousand lines
+// instead of a few million.
+constexpr size_t kMaxInput = 4096;
+constexpr int kFrames = 8;
+constexpr TRAdvSys::TLimits kLimits{1024, 16 << 10, 4, 128};
 
 void WriteFile(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary);
@@ -111,6 +117,7 @@ const std::string& GameFolder() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size > kMaxInput) return 0;
   static TMessageBoxRecorder boxes;
   boxes.Clear();
   const std::string& dir = GameFolder();
@@ -125,6 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   list.LoadFromFile(dir + "list.txt");
   TRGameSys hub(&list, &sound);
   TRAdvSys adv(hub, list);
+  adv.Limits = kLimits;
   std::map<std::string, int32_t> values;
   adv.OnGetValue = [&](const std::string& name, int32_t& v) {
     if (auto it = values.find(name); it != values.end()) v = it->second;

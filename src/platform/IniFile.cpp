@@ -10,11 +10,11 @@
 
 namespace {
 
-std::string Trim(std::string_view s) {
+std::string_view Trim(std::string_view s) {
   size_t b = 0, e = s.size();
   while (b < e && (s[b] == ' ' || s[b] == '\t')) ++b;
   while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t')) --e;
-  return std::string(s.substr(b, e - b));
+  return s.substr(b, e - b);
 }
 
 bool SameText(std::string_view a, std::string_view b) {
@@ -34,22 +34,22 @@ TIniFile::TLine TIniFile::MakeLine(std::string text, std::string raw) {
   TLine line;
   line.text = std::move(text);
   line.raw = std::move(raw);
-  const std::string t = Trim(line.text);
+  const std::string_view t = Trim(line.text);
   if (!t.empty() && t[0] == '[') {
     const size_t close = t.find(']');
     line.kind = TLine::Header;
-    line.name = Trim(std::string_view(t).substr(1, close == std::string::npos ? std::string::npos : close - 1));
+    line.name = Trim(t.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
     return line;
   }
   // "key=value"; lines without '=' and comments are kept but never match.
   const size_t eq = t.find('=');
-  if (t.empty() || t[0] == ';' || eq == std::string::npos) return line;
+  if (t.empty() || t[0] == ';' || eq == std::string_view::npos) return line;
   line.kind = TLine::Key;
-  line.name = Trim(std::string_view(t).substr(0, eq));
-  std::string value = Trim(std::string_view(t).substr(eq + 1));
+  line.name = Trim(t.substr(0, eq));
+  std::string_view value = Trim(t.substr(eq + 1));
   if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
     value = value.substr(1, value.size() - 2);
-  line.value = std::move(value);
+  line.value = value;
   return line;
 }
 

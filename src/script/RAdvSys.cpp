@@ -23,18 +23,6 @@ struct TCommandWord {
   TRAdvSys::THandler handler;
 };
 
-// How far one Run may go without blocking, in lines stepped over or searched
-// by jumps: sixteen passes over the script, at least 8192 lines. Enough for
-// counting loops, and a script without a reachable wait stops within a
-// fraction of a second.
-constexpr size_t kRunPasses = 16;
-constexpr size_t kRunMinimum = 8192;
-// The longest script, appended files included, in lines and in bytes of
-// text (long lines would otherwise let it reach gigabytes within the line
-// limit, read again by every append).
-constexpr size_t kMaxLines = size_t{1} << 18;
-constexpr size_t kMaxBytes = size_t{16} << 20;
-
 // The native file to hand to the text-list reader for a Windows path in
 // Folder: the ".rsd" twin when it exists (matched without regard to case),
 // else the path itself.
@@ -44,8 +32,11 @@ std::string TextFilePath(const std::string& folder, const std::string& path) {
   return NativePath(folder, path);
 }
 
-std::string TooLong() { return "スクリプトが長すぎます (" + std::to_string(kMaxLines) + "行まで)"; }
-std::string TooLarge() { return "スクリプトが長すぎます (" + std::to_string(kMaxBytes >> 20) + "MBまで)"; }
+std::string TooLong(const TRAdvSys::TLimits& l) { return "スクリプトが長すぎます (" + std::to_string(l.MaxLines) + "行まで)"; }
+std::string TooLarge(const TRAdvSys::TLimits& l) {
+  const bool mb = l.MaxBytes % (size_t{1} << 20) == 0;
+  return "スクリプトが長すぎます (" + std::to_string(mb ? l.MaxBytes >> 20 : l.MaxBytes) + (mb ? "MBまで)" : "バイトまで)");
+}
 
 size_t TextBytes(const TRStringList& list) {
   size_t bytes = 0;
@@ -103,9 +94,9 @@ void TRAdvSys::LoadScript(const std::string& path) {
   const std::string native = TextFilePath("", path);
   TRStringList list;
   list.LoadTextFile(native);
-  if (static_cast<size_t>(list.Count()) > kMaxLines) throw EScriptError(TooLong());
+  if (static_cast<size_t>(list.Count()) > Limits.MaxLines) throw EScriptError(TooLong(Limits));
   const size_t bytes = TextBytes(list);
-  if (bytes > kMaxBytes) throw EScriptError(TooLarge());
+  if (bytes > Limits.MaxBytes) throw EScriptError(TooLarge(Limits));
   lines_.assign(list.begin(), list.end());
   textBytes_ = bytes;
   baseDir_ = ExtractFilePath(native);
@@ -116,9 +107,9 @@ void TRAdvSys::LoadScript(const std::string& path) {
 void TRAdvSys::AppendScript(const std::string& fileName) {
   TRStringList list;
   list.LoadTextFile(TextFilePath(baseDir_, fileName));
-  if (lines_.size() + static_cast<size_t>(list.Count()) > kMaxLines) throw EScriptError(TooLong());
+  if (lines_.size() + static_cast<size_t>(list.Count()) > Limits.MaxLines) throw EScriptError(TooLong(Limits));
   const size_t bytes = TextBytes(list);
-  if (textBytes_ + bytes > kMaxBytes) throw EScriptError(TooLarge());
+  if (textBytes_ + bytes > Limits.MaxBytes) throw EScriptError(TooLarge(Limits));
   lines_.insert(lines_.end(), list.begin(), list.end());
   textBytes_ += bytes;
 }
@@ -258,7 +249,7 @@ void TRAdvSys::NextLine() {
 }
 
 void TRAdvSys::Run() {
-  const size_t budget = std::max(kRunMinimum, kRunPasses * lines_.size());
+  const size_t budget = std::max(Limits.RunMinimum, Limits.RunPasses * lines_.size());
   runWork_ = 0;
   for (;;) {
     if (runWork_ >= budget) {

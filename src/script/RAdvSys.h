@@ -50,6 +50,20 @@ class TRAdvSys {
   static constexpr int kClickPointCount = 128;
   static constexpr int kHandPointCursor = -21;
 
+  // How far a script may go. Its length, appended files included, in lines
+  // and in bytes of text (long lines would otherwise let it reach gigabytes
+  // within the line limit, read again by every append). How far one Run may
+  // go without blocking, in lines stepped over or searched by jumps: enough
+  // passes over the script for counting loops, while a script without a
+  // reachable wait stops within a fraction of a second.
+  struct TLimits {
+    size_t MaxLines = size_t{1} << 18;
+    size_t MaxBytes = size_t{16} << 20;
+    size_t RunPasses = 16;
+    size_t RunMinimum = 8192;
+  };
+  TLimits Limits;
+
   TRAdvSys(TRGameSys& gameSys, TRMDataList& dataList);
   ~TRAdvSys();
   TRAdvSys(const TRAdvSys&) = delete;

@@ -59,12 +59,23 @@ inline void MakeStrip(TFakeStage& stage, size_t symbols) {
     }
 }
 
+// The sizes of the pictures the machine draws into every frame or often; a
+// size of 0 gives a layer without picture, which the machine skips.
+struct TStageSizes {
+  uint32_t reelH = 30;
+  uint32_t counterW = 220, counterH = 60;
+  uint32_t panelW = 400, panelH = 12;
+};
+
 // Layers, items and sounds of the standard machine, without any line sent.
-inline void MakeStage(TFakeStage& stage) {
+inline void MakeStage(TFakeStage& stage, const TStageSizes& sizes = {}) {
   MakeStrip(stage, kSymbols.size());
-  for (const char* reel : {"reelL", "reelC", "reelR"}) stage.AddLayer(reel, kCellW, 30);
-  for (const auto& w : kImageWords) stage.AddLayer("spr_" + w, w == "データカウンタ" ? 220 : 4, w == "データカウンタ" ? 60 : 4);
-  stage.AddLayer("panel", 400, 12);
+  for (const char* reel : {"reelL", "reelC", "reelR"}) stage.AddLayer(reel, sizes.reelH ? kCellW : 0, sizes.reelH);
+  for (const auto& w : kImageWords) {
+    const bool counter = w == "データカウンタ";
+    stage.AddLayer("spr_" + w, counter ? sizes.counterW : 4, counter ? sizes.counterH : 4);
+  }
+  stage.AddLayer("panel", sizes.panelW, sizes.panelH);
   // Font: 12 glyph rows of 4 x 6; row k is filled with blue k.
   const int32_t font = stage.AddItem("font1", 4, 72);
   TFakePicture& fp = stage.items[static_cast<size_t>(font)].picture;
