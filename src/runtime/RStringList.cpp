@@ -40,6 +40,6 @@ void TRStringList::LoadTextFile(const std::string& fileName) {
   if (size_t zero = text.find('\0'); zero != std::string_view::npos) text = text.substr(0, zero);
   if (IsMultiByteUtf8(text))
     throw ETextCodePageError("ファイル " + (twin ? packed : fileName) +
-                             " はUTF-8で保存されています。文字コードをShift-JIS (メモ帳では「ANSI」) にして保存し直してください");
+                             " はUTF-8で保存されています。\n文字コードをShift-JIS (メモ帳では「ANSI」) にして保存し直してください");
   LoadText(bytes.data(), bytes.size());
 }
