@@ -202,8 +202,12 @@ void TvrkQuizSys::HideLayer(int32_t layer) {
 }
 
 void TvrkQuizSys::PlayVoice(TVoice kind) {
-  // An undefined entry would play the list's first item, whatever it is.
-  if (!voiceDefined_[kind]) return;
+  // An undefined entry would play the list's first item, whatever it is:
+  // it only silences the channel, as every voice does first.
+  if (!voiceDefined_[kind]) {
+    hub_.StopSound(VoiceChannel);
+    return;
+  }
   hub_.PlaySoundIndex(VoiceChannel, Voices[kind]);
 }
 

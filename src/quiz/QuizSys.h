@@ -108,7 +108,8 @@ class TvrkQuizSys {
   std::array<std::string, RunLength> Line1;
   std::array<std::string, RunLength> Line2;
   std::array<std::string, RunLength> Line3;
-  // Media list indices; an entry no line defined plays or shows nothing.
+  // Media list indices; an entry no line defined shows nothing, and plays
+  // nothing but still silences channel 2.
   std::array<int32_t, VoiceCount> Voices{};
   std::array<int32_t, BandCount> Certificates{};  // bands 20, 15, 10, 5, 0
   int32_t QuestionCounter = 0;  // "クイズ問題" lines since the last "クイズ問題数"

@@ -290,7 +290,10 @@ TEST(QuizVoices, ResultVoiceAndCertificateBand) {
 TEST(QuizVoices, UndefinedOrUnlistedVoicesPlayNothing) {
   TQuizRig rig;
   rig.DefineRun(20);
-  // Nothing defined: the list's first item is not played, no box.
+  // Nothing defined: the list's first item is not played, no box; what
+  // played on channel 2 stops all the same, as before any voice.
+  rig.hub->PlaySoundIndex(TvrkQuizSys::VoiceChannel, rig.list->IndexOf("voice5"));
+  ASSERT_EQ(rig.VoicePlaying(), 5);
   rig.quiz->Command("Answered");
   EXPECT_EQ(rig.VoicePlaying(), -1);
   EXPECT_TRUE(rig.boxes.Boxes().empty());
