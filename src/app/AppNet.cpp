@@ -59,7 +59,9 @@ void TvrkSlot_00::CmdServerDate() {
 
 void TvrkSlot_00::CmdFetchSetting() {
   const std::string url = ServerAddress(netSettings_.Server, kRatePath);
-  Reg[9] = NetRegister([&] { return slotNet_ && !url.empty() && slotNet_->FetchSetting(url) && slotNet_->Level >= 0; });
+  // Called without a server too: the fetch drops the level first, and an
+  // empty address fails without a request.
+  Reg[9] = NetRegister([&] { return slotNet_ && slotNet_->FetchSetting(url) && slotNet_->Level >= 0; });
 }
 
 void TvrkSlot_00::CmdSendResult() {

@@ -37,7 +37,8 @@ class TSlotNet {
   // stored month and day are valid.
   bool FetchDate(const std::string& url);
   // Draws Level from the weight file at Url; needs a valid date. True when a
-  // setting was drawn.
+  // setting was drawn. Level is -1 from the start of the call, also when
+  // Url is empty, which fails without a request.
   bool FetchSetting(const std::string& url);
   // True when the first check address answers, else when the second does.
   // An empty address fails without a request.

@@ -84,8 +84,12 @@ TEST_F(AppNetTest, FailuresGiveMinusOneAndNoMessage) {
 
 TEST_F(AppNetTest, WithoutAServerAddressNothingIsRequested) {
   ASSERT_TRUE(StartWith("", "", ""));
+  form_->SlotNet()->SetResult(500, 1, 1, 3);  // a game that ended on setting 4
   for (const char* line : {"接続確認", "日時取得", "設定取得", "結果送信"}) EXPECT_EQ(Run(line), -1) << line;
-  EXPECT_EQ(form_->SlotNet()->Level, 0) << "no fetch was made";
+  EXPECT_EQ(form_->SlotNet()->Level, -1) << "the setting fetch drops the level before it fails";
+  Line("スロットシステム起動");
+  ASSERT_NE(form_->vrkSlotSystem(), nullptr);
+  EXPECT_EQ(form_->vrkSlotSystem()->Reel.Setting, 0) << "not the last game's setting";
   EXPECT_TRUE(server_.Requests().empty());
   EXPECT_TRUE(boxes_.Boxes().empty());
 }
