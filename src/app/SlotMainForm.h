@@ -154,8 +154,8 @@ class TvrkSlot_00 {
   bool VibEnable = false;
   int32_t VibType = 0;
   bool VibConfigMode = false;
-  int32_t VibOnCount = -1;   // frames until the effect stops, -1 idle
-  int32_t VibOffCount = -1;  // frames until the pattern starts it again, -1 idle
+  int32_t VibOnCount = 0;   // frames until the effect stops, -1 idle
+  int32_t VibOffCount = 0;  // frames until the pattern starts it again, -1 idle
   std::unique_ptr<TVindralFFX> FFEffect;  // empty without a force-feedback pad
   std::string AppDir;
   int32_t MouseX = 0;

@@ -203,8 +203,14 @@ TEST_F(VibrationTest, CommandsSelectTheType) {
 
 TEST_F(VibrationTest, FixedPatternsWithAViewer) {
   StartWithPad();
-  // Both counters idle: the first step of the off phase already starts it.
+  // At start both counters are 0, not idle: the first step ends an on
+  // phase, so the pattern begins with its pause.
+  EXPECT_EQ(form_->VibOnCount, 0);
+  EXPECT_EQ(form_->VibOffCount, 0);
   form_->SetVibration(true, 2);
+  EXPECT_EQ(ViewerSteps(31), (E{{1, '-'}, {16, '+'}, {31, '-'}}));
+  // Both counters idle: the first step of the off phase already starts it.
+  form_->VibOnCount = form_->VibOffCount = -1;
   EXPECT_EQ(ViewerSteps(47), (E{{1, '+'}, {16, '-'}, {31, '+'}, {46, '-'}}));
   form_->SetVibration(true, 3);
   form_->VibOnCount = form_->VibOffCount = -1;
@@ -226,6 +232,7 @@ TEST_F(VibrationTest, FixedPatternsWithAViewer) {
 TEST_F(VibrationTest, RandomPatternDrawsEveryPhaseAnew) {
   StartWithPad();
   form_->SetVibration(true, 4);
+  form_->VibOnCount = form_->VibOffCount = -1;
   random_.Seed(99);
   TRandom expected(99);
   auto draw = [&] {
