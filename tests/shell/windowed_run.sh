@@ -13,55 +13,18 @@ if [ ! -x "$program" ] || [ ! -f "$game_src/data/datalist.txt" ]; then
   echo "program or sample game not built" >&2
   exit 1
 fi
-for tool in Xvfb xdotool xwininfo import convert compare; do
-  command -v "$tool" >/dev/null || { echo "missing $tool" >&2; exit 1; }
-done
-
 work=$(mktemp -d)
-cleanup() {
-  [ -n "${game_pid:-}" ] && kill "$game_pid" 2>/dev/null || true
-  [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+. "$(dirname "$0")/lib/xsession.sh"
+need_tools Xvfb xdotool xwininfo import convert compare
+trap xsession_cleanup EXIT
 cp -r "$game_src" "$work/game"
 # The window at the origin of the 800x600 screen, so that all of it is on screen.
 printf '[Window]\r\nX=0\r\nY=0\r\n' >"$work/game/Config.dat"
 
-# A free display number.
-display=""
-for n in $(seq 90 140); do
-  if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display=":$n"; break; fi
-done
-[ -n "$display" ] || { echo "no free display" >&2; exit 1; }
-Xvfb "$display" -screen 0 800x600x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-export DISPLAY=$display
-for _ in $(seq 300); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+start_x 800x600
+start_game "$work/game"
+find_game_window
 
-unset SDL_VIDEODRIVER
-export SDL_AUDIODRIVER=dummy
-# In a sanitized build: the system libraries behind a real X11 window (D-Bus,
-# the GL driver SDL presents through) keep allocations at exit, which the
-# leak check would count against the program; the in-process tests check
-# the program's own memory.
-export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
-"$program" "$work/game" >"$work/game.log" 2>&1 &
-game_pid=$!
-
-# Found by its class: xdotool matches names in the C locale, where the
-# Japanese title does not match.
-# A loaded machine may take a while to start a sanitized build: wait up to 60 s.
-window=""
-for _ in $(seq 600); do
-  window=$(xdotool search --onlyvisible --class pivana 2>/dev/null | head -n1 || true)
-  [ -n "$window" ] && break
-  sleep 0.1
-done
-[ -n "$window" ] || { echo "no window"; cat "$work/game.log"; exit 1; }
-
-shot() { import -window root "$work/$1.png"; }
-colours() { convert "$work/$1.png" -format %k info:; }
 differs() { local d; d=$(compare -metric AE "$work/$1.png" "$work/$2.png" null: 2>&1 || true); echo "${d%% *}"; }
 # The colour of one pixel, as #RRGGBB.
 pixel() { convert "$work/$1.png" -crop "1x1+$2+$3" -depth 8 txt:- | awk 'NR == 2 {print $3}'; }
@@ -145,18 +108,7 @@ done
 xdotool windowfocus --sync "$box"
 xdotool key Return
 
-for _ in $(seq 100); do
-  kill -0 "$game_pid" 2>/dev/null || break
-  sleep 0.1
-done
-if kill -0 "$game_pid" 2>/dev/null; then
-  echo "the program did not end"; cat "$work/game.log"; exit 1
-fi
-set +e
-wait "$game_pid"
-rc=$?
-set -e
-game_pid=""
+wait_game_exit
 echo "exit code $rc"
 [ "$rc" -eq 0 ] || { cat "$work/game.log"; exit 1; }
 # The history of the slot game and the settings of the shutdown.
