@@ -58,8 +58,9 @@ TvrkSlot_00::TvrkSlot_00(TApplication& app, TvrkSlotOptions options)
     ownRandom_ = std::make_unique<TRandom>();
     random_ = ownRandom_.get();
   }
-  // The form at its design size; FormCreate gives it the back buffer's.
-  window_ = std::make_unique<TWindow>(app_.Title(), 504, 447);
+  // Made at the size the script is expected to set, so that the window is
+  // centred as it will stay; FormCreate gives it the back buffer's.
+  window_ = std::make_unique<TWindow>(app_.Title(), 800, 600);
   EditName.SetVisible(false);
   EditMail.SetVisible(false);
   editFont_ = std::make_unique<TTextRenderer>(kEditFontHeight);

@@ -11,6 +11,11 @@ TMessageBoxHandler& Handler() {
   return handler;
 }
 
+SDL_Window*& Parent() {
+  static SDL_Window* parent = nullptr;
+  return parent;
+}
+
 bool HaveDisplay() {
   if (!SDL_WasInit(SDL_INIT_VIDEO)) return false;
   const char* driver = SDL_GetCurrentVideoDriver();
@@ -31,7 +36,7 @@ TMsgResult ShowMessageBox(const std::string& text, const std::string& caption, T
                                           {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 2, "いいえ"}};
   SDL_MessageBoxData data{};
   data.flags = buttons == TMsgButtons::Ok ? SDL_MESSAGEBOX_INFORMATION : SDL_MESSAGEBOX_WARNING;
-  data.window = nullptr;
+  data.window = Parent();
   data.title = caption.c_str();
   data.message = text.c_str();
   if (buttons == TMsgButtons::Ok) {
@@ -49,6 +54,9 @@ TMsgResult ShowMessageBox(const std::string& text, const std::string& caption, T
   if (buttons == TMsgButtons::Ok) return TMsgResult::Ok;
   return hit == 1 ? TMsgResult::Yes : TMsgResult::No;
 }
+
+void SetMessageBoxParent(void* window) { Parent() = static_cast<SDL_Window*>(window); }
+void* MessageBoxParent() { return Parent(); }
 
 TMessageBoxHandler SetMessageBoxHandler(TMessageBoxHandler handler) {
   TMessageBoxHandler previous = std::move(Handler());

@@ -22,6 +22,12 @@ using TMessageBoxHandler = std::function<TMsgResult(const TMessageBoxRequest&)>;
 
 TMsgResult ShowMessageBox(const std::string& text, const std::string& caption, TMsgButtons buttons = TMsgButtons::Ok);
 
+// The window (an SDL_Window) that real boxes belong to, so that the window
+// manager keeps them above it, also in full screen; null for none. The main
+// window sets itself.
+void SetMessageBoxParent(void* window);
+void* MessageBoxParent();
+
 // Installs a handler in place of the real boxes; an empty one restores them.
 // Answers the previous handler.
 TMessageBoxHandler SetMessageBoxHandler(TMessageBoxHandler handler);

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "platform/Exception.h"
+#include "platform/MessageBox.h"
+#include "platform/X11WindowName.h"
 
 struct TWindow::TImpl {
   SDL_Window* window = nullptr;
@@ -107,32 +109,44 @@ uint16_t VirtualKeyFromSdl(int32_t k) {
 }
 
 TWindow::TWindow(const std::string& caption, int32_t clientWidth, int32_t clientHeight)
-    : impl_(std::make_unique<TImpl>()), clientWidth_(clientWidth), clientHeight_(clientHeight) {
+    : impl_(std::make_unique<TImpl>()), clientWidth_(std::max(clientWidth, 1)), clientHeight_(std::max(clientHeight, 1)) {
   // The surface goes to the window system as it is (on X11 shared-memory
   // images of the changed rectangles), not through an OpenGL texture that
   // redraws the whole window every frame, in software where no GPU driver
   // is: under Xvfb that was most of the program's CPU. The environment may
   // still ask for the texture (SDL_FRAMEBUFFER_ACCELERATION).
   SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+  // A message box takes the focus from the window; in exclusive full screen
+  // SDL would then minimise the game behind the box.
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw Exception(std::string("SDL video: ") + SDL_GetError());
   // Resizable only so that the window manager offers the maximize button,
-  // which the game takes over; any other size change is undone.
-  impl_->window = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                   std::max(clientWidth, 1), std::max(clientHeight, 1), SDL_WINDOW_RESIZABLE);
+  // which the game takes over; the size limits (and, as a last resort, the
+  // event loop) keep the size fixed. Hidden until the limits and the name are
+  // set, which window managers read when it first shows.
+  impl_->window = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, clientWidth_,
+                                   clientHeight_, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
   if (!impl_->window) {
     std::string why = SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     throw Exception("SDL window: " + why);
   }
   // The first surface may make SDL recreate the window (to present through a
-  // renderer), which puts it back where it was created; made now, it leaves
-  // later moves (the saved position) in place.
+  // renderer), which puts it back where it was created and drops its size
+  // limits and X11 name; made now, it leaves later moves (the saved
+  // position) and what follows in place.
   SDL_GetWindowSurface(impl_->window);
+  SDL_SetWindowMinimumSize(impl_->window, clientWidth_, clientHeight_);
+  SDL_SetWindowMaximumSize(impl_->window, clientWidth_, clientHeight_);
+  SetX11WindowName(impl_->window, caption);
+  SDL_ShowWindow(impl_->window);
   SDL_StopTextInput();
   impl_->hand = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
+  SetMessageBoxParent(impl_->window);
 }
 
 TWindow::~TWindow() {
+  if (MessageBoxParent() == impl_->window) SetMessageBoxParent(nullptr);
   SDL_SetCursor(SDL_GetDefaultCursor());
   impl_->FreeFrames();
   if (impl_->hand) SDL_FreeCursor(impl_->hand);
@@ -140,7 +154,10 @@ TWindow::~TWindow() {
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-void TWindow::SetCaption(const std::string& caption) { SDL_SetWindowTitle(impl_->window, caption.c_str()); }
+void TWindow::SetCaption(const std::string& caption) {
+  SDL_SetWindowTitle(impl_->window, caption.c_str());
+  SetX11WindowName(impl_->window, caption);
+}
 std::string TWindow::Caption() const { return SDL_GetWindowTitle(impl_->window); }
 
 int32_t TWindow::Left() const {
@@ -159,6 +176,13 @@ void TWindow::SetTop(int32_t top) { SDL_SetWindowPosition(impl_->window, Left(),
 void TWindow::SetClientSize(int32_t width, int32_t height) {
   clientWidth_ = std::max(width, 1);
   clientHeight_ = std::max(height, 1);
+  // SDL refuses limits that cross (a minimum above the maximum) and clamps
+  // the size to them: widen the maximum first, then pin both.
+  int maxW = 0, maxH = 0;
+  SDL_GetWindowMaximumSize(impl_->window, &maxW, &maxH);
+  SDL_SetWindowMaximumSize(impl_->window, std::max(maxW, clientWidth_), std::max(maxH, clientHeight_));
+  SDL_SetWindowMinimumSize(impl_->window, clientWidth_, clientHeight_);
+  SDL_SetWindowMaximumSize(impl_->window, clientWidth_, clientHeight_);
   SDL_SetWindowSize(impl_->window, clientWidth_, clientHeight_);
 }
 

@@ -19,6 +19,8 @@ enum class TBorderStyle { Single, None };
 class TWindow {
  public:
   // Raises Exception when the video subsystem or the window cannot be made.
+  // The window starts centred on the screen; it is the parent of the
+  // message boxes while it exists.
   TWindow(const std::string& caption, int32_t clientWidth, int32_t clientHeight);
   ~TWindow();
   TWindow(const TWindow&) = delete;

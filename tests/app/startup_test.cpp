@@ -37,6 +37,14 @@ TEST_F(AppTest, StartUpSetsTheWindowSchedulerAndSettings) {
   ASSERT_NE(f.AdjustBitmap, nullptr);
 }
 
+// Without a saved position the window is centred at the size it keeps.
+TEST_F(AppTest, TheFirstStartCentresTheWindowAtItsSize) {
+  ASSERT_TRUE(Start());
+  TWindow& w = form_->Window();
+  EXPECT_EQ(w.Left(), (w.ScreenWidth() - 800) / 2);
+  EXPECT_EQ(w.Top(), (w.ScreenHeight() - 600) / 2);
+}
+
 TEST_F(AppTest, NoDisplayModeLeavesFormatZero) {
   display_.modes = {{640, 480, 60, D3DFMT_X8R8G8B8}};
   ASSERT_TRUE(Start());
@@ -58,8 +66,7 @@ TEST_F(AppTest, MissingScriptEndsTheStartUpAtThatStep) {
   WriteConfig({"[System]", "Script=data\\none.txt"});
   EXPECT_FALSE(Start());
   ASSERT_EQ(boxes_.Boxes().size(), 1u);
-  EXPECT_EQ(form_->Window().ClientWidth(), 504) << "the later steps did not run";
-  EXPECT_EQ(form_->CountDown, 0);
+  EXPECT_EQ(form_->CountDown, 0) << "the later steps did not run";
 }
 
 TEST_F(AppTest, FramesRunTheScriptAndPublishRate) {

@@ -72,6 +72,38 @@ TEST(Window, CaptionSizeAndPicture) {
   EXPECT_NE(w.NativeHandle(), nullptr);
 }
 
+// The player cannot resize the window: the window manager is told the only
+// size it may take. It starts centred, keeps SDL from minimising it when a
+// message box takes the focus, and is the parent of the boxes.
+TEST(Window, FixedSizeCentredAndParentOfTheBoxes) {
+  EXPECT_EQ(MessageBoxParent(), nullptr);
+  {
+    TWindow w("t", 800, 600);
+    EXPECT_EQ(w.Left(), (w.ScreenWidth() - 800) / 2);
+    EXPECT_EQ(w.Top(), (w.ScreenHeight() - 600) / 2);
+    auto* native = static_cast<SDL_Window*>(w.NativeHandle());
+    auto limits = [&] {
+      int minW = 0, minH = 0, maxW = 0, maxH = 0;
+      SDL_GetWindowMinimumSize(native, &minW, &minH);
+      SDL_GetWindowMaximumSize(native, &maxW, &maxH);
+      return std::vector<int>{minW, minH, maxW, maxH};
+    };
+    EXPECT_EQ(limits(), (std::vector<int>{800, 600, 800, 600}));
+    // Growing, shrinking, and wider but lower: the limits follow each size.
+    for (auto [width, height] : {std::pair{1000, 700}, std::pair{300, 200}, std::pair{640, 100}}) {
+      w.SetClientSize(width, height);
+      EXPECT_EQ(limits(), (std::vector<int>{width, height, width, height}));
+      int cw = 0, ch = 0;
+      SDL_GetWindowSize(native, &cw, &ch);
+      EXPECT_EQ(cw, width);
+      EXPECT_EQ(ch, height);
+    }
+    EXPECT_FALSE(SDL_GetHintBoolean(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, SDL_TRUE));
+    EXPECT_EQ(MessageBoxParent(), w.NativeHandle());
+  }
+  EXPECT_EQ(MessageBoxParent(), nullptr);
+}
+
 TEST(Window, WideRowsCopyEveryPixel) {
   TWindow w("t", 64, 8);
   for (int width : {1, 4, 5, 6, 7, 13, 64}) {
