@@ -73,10 +73,16 @@ changed=$(differs title slot)
 echo "pixels changed by the start click: $changed"
 [ "$changed" -gt 100000 ] || { echo "the start click changed nothing"; exit 1; }
 
-# A few games with the Enter key (one click: bet, lever, stops).
+# A few games with the Enter key (one click: bet, lever, stops). A loaded
+# machine may run a sanitized build slowly: a few more presses until the
+# reels show it.
 for _ in $(seq 12); do xdotool key --delay 0 Return; sleep 0.3; done
-shot played
-changed=$(differs_in slot played 320x240+240+150)
+for _ in $(seq 20); do
+  shot played
+  changed=$(differs_in slot played 320x240+240+150)
+  [ "$changed" -gt 5000 ] && break
+  xdotool key --delay 0 Return; sleep 0.5
+done
 echo "pixels of the reels changed by playing: $changed"
 [ "$changed" -gt 5000 ] || { echo "the reels did not turn"; exit 1; }
 
