@@ -179,9 +179,7 @@ void TvrkSlot_00::ShowEditBoxes(bool show) {
   if (show) {
     EditMail.SetVisible(true);
     EditName.SetVisible(true);
-    EditMail.SetFocused(false);
-    EditName.SetFocused(true);
-    window_->StartTextInput(EditName.Left(), EditName.Top(), EditName.Width(), EditName.Height());
+    FocusEdit(EditName);
     DrawEditBoxes();
     window_->Flush();
   } else {

@@ -21,22 +21,23 @@ void TvrkSlot_00::HandleEvent(const TWindowEvent& e) {
       if (e.Kind == K::KeyUp) FormKeyUp(e.Key);
       break;
     case K::MouseDown:
-      // A click on a shown edit box goes to the box: it takes the focus.
-      for (TEditBox* box : {&EditName, &EditMail}) {
-        if (box->Visible() && e.X >= box->Left() && e.X < box->Left() + box->Width() && e.Y >= box->Top() &&
-            e.Y < box->Top() + box->Height()) {
-          EditName.SetFocused(box == &EditName);
-          EditMail.SetFocused(box == &EditMail);
-          window_->StartTextInput(box->Left(), box->Top(), box->Width(), box->Height());
-          DrawEditBoxes();
-          window_->Flush();
-          return;
-        }
+      // A click on a shown edit box goes to the box: it takes the focus, and
+      // the left button places the caret and may begin a selection.
+      if (TEditBox* box = EditBoxAt(e.X, e.Y)) {
+        FocusEdit(*box);
+        if (e.Button == TMouseButton::Left) box->MouseDown(*editFont_, e.X, e.Shift);
+        DrawEditBoxes();
+        window_->Flush();
+        return;
       }
       FormMouseDown(e.Button, e.X, e.Y);
       break;
-    case K::MouseUp: FormMouseUp(e.Button, e.X, e.Y); break;
-    case K::MouseMove: FormMouseMove(e.X, e.Y); break;
+    case K::MouseUp:
+    case K::MouseMove:
+      if (EditBoxMouse(e)) return;
+      if (e.Kind == K::MouseUp) FormMouseUp(e.Button, e.X, e.Y);
+      if (e.Kind == K::MouseMove) FormMouseMove(e.X, e.Y);
+      break;
     case K::WheelDown: FormMouseWheelDown(); break;
     case K::WheelUp: FormMouseWheelUp(); break;
     case K::Paint: FormPaint(); break;
@@ -55,6 +56,18 @@ TEditBox* TvrkSlot_00::FocusedEdit() {
   return nullptr;
 }
 
+TEditBox* TvrkSlot_00::EditBoxAt(int32_t x, int32_t y) {
+  for (TEditBox* box : {&EditName, &EditMail})
+    if (box->Visible() && box->Contains(x, y)) return box;
+  return nullptr;
+}
+
+void TvrkSlot_00::FocusEdit(TEditBox& box) {
+  EditName.SetFocused(&box == &EditName);
+  EditMail.SetFocused(&box == &EditMail);
+  window_->StartTextInput(box.Left(), box.Top(), box.Width(), box.Height());
+}
+
 // While an edit box has the focus every key goes to it only.
 bool TvrkSlot_00::EditBoxKey(const TWindowEvent& e) {
   TEditBox* box = FocusedEdit();
@@ -63,20 +76,32 @@ bool TvrkSlot_00::EditBoxKey(const TWindowEvent& e) {
   if (e.Kind == K::TextInput) box->InsertText(e.Text);
   if (e.Kind == K::TextEditing) box->SetComposition(e.Text);
   if (e.Kind == K::KeyDown) {
-    if (e.Key == vk::Tab) {  // tab order: EditName, EditMail
+    if (e.Key == vk::Tab) {
+      // Tab and Shift+Tab step through the tab order (EditName, EditMail);
+      // with two boxes either reaches the other.
       TEditBox* other = box == &EditName ? &EditMail : &EditName;
-      if (other->Visible()) {
-        box->SetFocused(false);
-        other->SetFocused(true);
-        window_->StartTextInput(other->Left(), other->Top(), other->Width(), other->Height());
-      }
+      if (other->Visible()) FocusEdit(*other);
     } else {
-      box->KeyDown(e.Key);
+      box->KeyDown(e.Key, e.Shift, e.Control);
     }
   }
   DrawEditBoxes();
   window_->Flush();
   return true;
+}
+
+// Mouse moves and releases over a shown edit box go to the box only, as do
+// all of them while a box's selection follows the mouse.
+bool TvrkSlot_00::EditBoxMouse(const TWindowEvent& e) {
+  for (TEditBox* box : {&EditName, &EditMail}) {
+    if (!box->Dragging()) continue;
+    if (e.Kind == TWindowEvent::TKind::MouseMove) box->MouseMove(*editFont_, e.X);
+    else box->MouseUp();
+    DrawEditBoxes();
+    window_->Flush();
+    return true;
+  }
+  return EditBoxAt(e.X, e.Y) != nullptr;
 }
 
 void TvrkSlot_00::FormMouseDown(TMouseButton button, int32_t x, int32_t y) {

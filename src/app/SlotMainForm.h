@@ -221,7 +221,10 @@ class TvrkSlot_00 {
   void DrawEditBoxes();
   void ShowEditBoxes(bool show);
   TEditBox* FocusedEdit();
+  TEditBox* EditBoxAt(int32_t x, int32_t y);  // a shown box there, or null
+  void FocusEdit(TEditBox& box);
   bool EditBoxKey(const TWindowEvent& event);
+  bool EditBoxMouse(const TWindowEvent& event);
   void HideCoveredArea(const TEditBox& box);
   void ApplyNetworkSettings(const TIniFile& ini);
   void KeepSlotResult();

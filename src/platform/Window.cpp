@@ -272,6 +272,8 @@ bool TWindow::PollEvent(TWindowEvent& out) {
         if (ev.Key == 0) continue;
         ev.Kind = e.type == SDL_KEYDOWN ? TWindowEvent::TKind::KeyDown : TWindowEvent::TKind::KeyUp;
         ev.Repeat = e.key.repeat != 0;
+        ev.Shift = (e.key.keysym.mod & KMOD_SHIFT) != 0;
+        ev.Control = (e.key.keysym.mod & KMOD_CTRL) != 0;
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
@@ -282,6 +284,8 @@ bool TWindow::PollEvent(TWindowEvent& out) {
         ev.Button = ButtonOf(e.button.button);
         ev.X = e.button.x;
         ev.Y = e.button.y;
+        ev.Shift = (SDL_GetModState() & KMOD_SHIFT) != 0;
+        ev.Control = (SDL_GetModState() & KMOD_CTRL) != 0;
         break;
       case SDL_MOUSEMOTION:
         ev.Kind = TWindowEvent::TKind::MouseMove;

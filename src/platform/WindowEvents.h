@@ -53,6 +53,9 @@ struct TWindowEvent {
   TKind Kind = TKind::None;
   uint16_t Key = 0;
   bool Repeat = false;
+  // Key and mouse button events: whether Shift or Ctrl was held.
+  bool Shift = false;
+  bool Control = false;
   TMouseButton Button = TMouseButton::Left;
   int32_t X = 0;
   int32_t Y = 0;

@@ -193,6 +193,50 @@ TEST_F(AppTest, EditBoxesTakeTheKeysWhileFocused) {
   EXPECT_EQ(form_->EditName.Text(), "ピヴ") << "the text stays for the ranking";
 }
 
+// Keys with Shift and Ctrl, and the mouse over the boxes, as the player
+// uses single-line boxes: Shift+Tab, a drag that selects, copy and paste,
+// and moves and releases that stay with the box.
+TEST_F(AppTest, EditBoxesSelectCopyPasteAndKeepTheMouse) {
+  ASSERT_TRUE(Start());
+  Frame();
+  Line("スロットシステム起動");
+  ASSERT_NE(form_->vrkSlotSystem(), nullptr);
+  TvrkSlotSystem& machine = *form_->vrkSlotSystem();
+  Line("入力開始");
+  form_->HandleEvent(Text("name"));
+  auto key = [&](uint16_t k, bool shift, bool control) {
+    TWindowEvent e = Ev(K::KeyDown, k);
+    e.Shift = shift;
+    e.Control = control;
+    form_->HandleEvent(e);
+  };
+  key(vk::Tab, true, false);
+  EXPECT_TRUE(form_->EditMail.Focused()) << "Shift+Tab";
+  key(vk::Tab, true, false);
+  EXPECT_TRUE(form_->EditName.Focused());
+  // A drag from the box's left edge past its text selects all of it.
+  form_->HandleEvent(Mouse(K::MouseDown, TMouseButton::Left, 277, 295));
+  EXPECT_EQ(form_->EditName.Caret(), 0u);
+  form_->HandleEvent(Mouse(K::MouseMove, TMouseButton::Left, 700, 100));  // outside: still the box's
+  EXPECT_EQ(form_->MouseX, 0) << "the move went to the form";
+  form_->HandleEvent(Mouse(K::MouseUp, TMouseButton::Left, 700, 100));
+  EXPECT_EQ(form_->EditName.SelText(), "name");
+  key('C', false, true);
+  key(vk::Tab, false, false);
+  key('V', false, true);
+  EXPECT_EQ(form_->EditMail.Text(), "name");
+  // A machine button held elsewhere: moves and releases over a box do not reach it.
+  machine.HeldAction = vrkslot::kButtonMaxBet;
+  form_->HandleEvent(Mouse(K::MouseMove, TMouseButton::Left, 300, 330));
+  form_->HandleEvent(Mouse(K::MouseUp, TMouseButton::Left, 300, 330));
+  EXPECT_EQ(machine.HeldAction, vrkslot::kButtonMaxBet);
+  EXPECT_EQ(form_->MouseX, 0);
+  form_->HandleEvent(Mouse(K::MouseMove, TMouseButton::Left, 100, 100));
+  form_->HandleEvent(Mouse(K::MouseUp, TMouseButton::Left, 100, 100));
+  EXPECT_EQ(machine.HeldAction, -1) << "away from the boxes the form lets it go";
+  EXPECT_EQ(form_->MouseX, 100);
+}
+
 TEST_F(AppTest, FullScreenSwitchKeepsTheWindowedPosition) {
   ASSERT_TRUE(Start());
   form_->Window().SetLeft(70);

@@ -28,10 +28,11 @@ void Drain(TWindow& w) {
   }
 }
 
-void PushKey(uint32_t type, SDL_Keycode key, int repeat = 0) {
+void PushKey(uint32_t type, SDL_Keycode key, int repeat = 0, uint16_t mod = KMOD_NONE) {
   SDL_Event e{};
   e.type = type;
   e.key.keysym.sym = key;
+  e.key.keysym.mod = mod;
   e.key.repeat = static_cast<uint8_t>(repeat);
   SDL_PushEvent(&e);
 }
@@ -135,7 +136,7 @@ TEST(Window, EventsAreTranslated) {
   Drain(w);
   PushKey(SDL_KEYDOWN, SDLK_CAPSLOCK);  // no code: dropped
   PushKey(SDL_KEYDOWN, SDLK_v);
-  PushKey(SDL_KEYDOWN, SDLK_v, 1);
+  PushKey(SDL_KEYDOWN, SDLK_v, 1, KMOD_LSHIFT | KMOD_RCTRL);
   PushKey(SDL_KEYUP, SDLK_v);
   SDL_Event e{};
   e.type = SDL_MOUSEBUTTONDOWN;
@@ -160,9 +161,11 @@ TEST(Window, EventsAreTranslated) {
   EXPECT_EQ(ev.Kind, K::KeyDown);
   EXPECT_EQ(ev.Key, 'V');
   EXPECT_FALSE(ev.Repeat);
+  EXPECT_FALSE(ev.Shift || ev.Control);
   ev = Next(w);
   EXPECT_EQ(ev.Kind, K::KeyDown);
   EXPECT_TRUE(ev.Repeat);
+  EXPECT_TRUE(ev.Shift && ev.Control) << "either side's Shift and Ctrl";
   EXPECT_EQ(Next(w).Kind, K::KeyUp);
   ev = Next(w);
   EXPECT_EQ(ev.Kind, K::MouseDown);
