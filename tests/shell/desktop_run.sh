@@ -7,17 +7,9 @@
 # "No" the game is still shown full screen; Escape and "Yes" end it.
 #   desktop_run.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
-build=$1
-program=$build/pivana
-game_src=$build/sample-game
-if [ ! -x "$program" ] || [ ! -f "$game_src/data/datalist.txt" ]; then
-  echo "program or sample game not built" >&2
-  exit 1
-fi
-work=$(mktemp -d)
 . "$(dirname "$0")/lib/xsession.sh"
+xsession_init "$1"
 need_tools Xvfb openbox xdotool xwininfo xprop import convert
-trap xsession_cleanup EXIT
 title="ピヴァナパーラー"
 
 # The window's client rectangle on the screen, as X Y W H.

@@ -6,17 +6,9 @@
 # Escape and a Yes.
 #   windowed_run.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
-build=$1
-program=$build/pivana
-game_src=$build/sample-game
-if [ ! -x "$program" ] || [ ! -f "$game_src/data/datalist.txt" ]; then
-  echo "program or sample game not built" >&2
-  exit 1
-fi
-work=$(mktemp -d)
 . "$(dirname "$0")/lib/xsession.sh"
+xsession_init "$1"
 need_tools Xvfb xdotool xwininfo import convert compare
-trap xsession_cleanup EXIT
 cp -r "$game_src" "$work/game"
 # The window at the origin of the 800x600 screen, so that all of it is on screen.
 printf '[Window]\r\nX=0\r\nY=0\r\n' >"$work/game/Config.dat"

@@ -1,7 +1,20 @@
 # Helpers of the windowed tests: an Xvfb server (and a window manager) on a
 # free display, the program on a copy of the sample game, its window, and
-# the cleanup. Sourced by tests/shell/*.sh, which set `work` (a temporary
-# folder) first; everything started here ends with the trap.
+# the cleanup. Sourced by tests/shell/*.sh, which call xsession_init first;
+# everything started here ends at exit.
+
+# xsession_init BUILD_DIR: `program` and `game_src` of that build, a
+# temporary folder `work`, and the cleanup at exit.
+xsession_init() {
+  program=$1/pivana
+  game_src=$1/sample-game
+  if [ ! -x "$program" ] || [ ! -f "$game_src/data/datalist.txt" ]; then
+    echo "program or sample game not built" >&2
+    exit 1
+  fi
+  work=$(mktemp -d)
+  trap xsession_cleanup EXIT
+}
 
 need_tools() {
   local tool
