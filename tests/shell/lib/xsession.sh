@@ -32,10 +32,11 @@ xsession_cleanup() {
 
 # start_x WxH: an Xvfb screen of that size, as DISPLAY. The server picks a
 # free display itself and names it once it accepts clients, so that tests
-# running side by side never share one.
+# running side by side never share one; it never resets, so that a client
+# connecting while the last one leaves is not turned away.
 start_x() {
   rm -f "$work/display"
-  Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -noreset -screen 0 "${1}x24" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
   xvfb_pid=$!
   for _ in $(seq 300); do
     if [ -s "$work/display" ] && [ -n "$(tr -dc 0-9 <"$work/display")" ]; then
@@ -62,7 +63,7 @@ start_wm() {
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return
     sleep 0.1
   done
-  echo "the window manager did not start"; cat "$work/wm.log"; exit 1
+  echo "the window manager did not start on $DISPLAY"; cat "$work/wm.log" "$work/xvfb.log"; exit 1
 }
 
 # start_game GAME_DIR: the program, with no sound card needed.
