@@ -85,3 +85,29 @@ std::vector<uint8_t> RwdBytes(const TPcm& pcm) {
   PutSamples(b, pcm);
   return b;
 }
+
+TPcm Click() {
+  TPcm p;
+  p.Noise(0, 0.04, 0.5, 7);
+  p.Tone(0, 0.05, 1800, 0.3);
+  return p;
+}
+
+TPcm Jingle(const std::vector<double>& notes, double step, double amp) {
+  TPcm p;
+  for (size_t i = 0; i < notes.size(); ++i)
+    if (notes[i] > 0) p.Tone(static_cast<double>(i) * step, step * 1.6, notes[i], amp, 3.0);
+  return p;
+}
+
+// A music loop: a bass line and a melody, a whole number of bars.
+TPcm Loop(const std::vector<double>& melody, double step, double bassHz) {
+  TPcm p;
+  for (size_t i = 0; i < melody.size(); ++i) {
+    double t = static_cast<double>(i) * step;
+    if (melody[i] > 0) p.Tone(t, step * 0.9, melody[i], 0.22, 2.0);
+    if (i % 2 == 0) p.Tone(t, step * 1.8, bassHz * (i % 8 < 4 ? 1.0 : 1.335), 0.18, 1.5);
+  }
+  p.samples.resize(static_cast<size_t>(step * static_cast<double>(melody.size()) * p.rate), 0);
+  return p;
+}

@@ -26,3 +26,10 @@ struct TPcm {
 // Little-endian file bytes.
 std::vector<uint8_t> WavBytes(const TPcm& pcm);
 std::vector<uint8_t> RwdBytes(const TPcm& pcm);
+
+// A short click of noise and a high tone.
+TPcm Click();
+// Notes one after another, Step seconds apart (0 is a rest).
+TPcm Jingle(const std::vector<double>& notes, double step, double amp);
+// A music loop: a bass line and a melody, a whole number of bars.
+TPcm Loop(const std::vector<double>& melody, double step, double bassHz);
