@@ -25,6 +25,7 @@
 #include "app/SlotMainForm.h"
 #include "platform/Application.h"
 #include "platform/Clock.h"
+#include "platform/IniFile.h"
 #include "platform/MessageBox.h"
 #include "platform/Random.h"
 #include "runtime/RGameSys.h"
@@ -83,6 +84,14 @@ class TBenchGame {
     dir_ = std::filesystem::temp_directory_path() / ("pivana_frame_bench_" + std::to_string(getpid()));
     std::filesystem::remove_all(dir_);
     std::filesystem::copy(PIVANA_SAMPLE_GAME_DIR, dir_, std::filesystem::copy_options::recursive);
+    {
+      // The connection check before a slot game asks a port that refuses:
+      // nothing past this computer is reached.
+      TIniFile ini((dir_ / "Config.dat").string());
+      ini.WriteString("Network", "Check1", "http://127.0.0.1:1/");
+      ini.WriteString("Network", "Check2", "http://127.0.0.1:1/");
+      ini.UpdateFile();
+    }
     TvrkSlotOptions o;
     o.AppDir = dir_.string() + "/";
     o.Clock = &clock_;

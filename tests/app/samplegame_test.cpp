@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "AppFixture.h"
+#include "support/LoopbackServer.h"
 #include "slot/SlotSystem.h"
 
 namespace {
@@ -59,6 +60,8 @@ class SampleGameTest : public AppTest {
 
 TEST_F(SampleGameTest, PlaysTheMachineFromTheTitleToTheEndOfTheClock) {
   if (!CopySample()) GTEST_SKIP() << "no sample game in the build tree";
+  // The connection check before the game asks a port that refuses.
+  WriteConfig({"[Network]", "Check1=" + RefusingUrl("/"), "Check2=" + RefusingUrl("/")});
   ASSERT_TRUE(Start());
   EXPECT_EQ(form_->Window().ClientWidth(), 800);
   // The title waits for the start button.

@@ -1,7 +1,10 @@
 // The whole program on a copy of the generated sample game, in process:
 // the main window with the dummy drivers, a fake clock that makes frames
 // free, a seeded generator and recorded message boxes. Frames are stepped by
-// hand and input arrives as window events, as the player's would.
+// hand and input arrives as window events, as the player's would. The
+// connection check's web sites are a loopback port that refuses, so that no
+// run reaches past this computer; a test that wants a ranking server names
+// one on the loopback.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -18,13 +21,17 @@
 #include <vector>
 
 #include "app/SlotMainForm.h"
+#include "devices/input/VindralFake.h"
+#include "platform/IniFile.h"
 #include "platform/Application.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "platform/Random.h"
 #include "runtime/RBitmap.h"
 #include "runtime/RGameSys.h"
+#include "runtime/RMDataList.h"
 #include "script/RAdvSys.h"
+#include "support/LoopbackServer.h"
 
 // A copy of the back buffer.
 struct TScreenShot {
@@ -47,6 +54,7 @@ class TSampleGameRun {
     std::filesystem::remove_all(dir_);
     if (std::filesystem::exists(source_ / "data" / "datalist.txt"))
       std::filesystem::copy(source_, dir_, std::filesystem::copy_options::recursive);
+    SetNetwork("", RefusingUrl("/"), RefusingUrl("/"));
   }
   ~TSampleGameRun() {
     form_.reset();
@@ -56,6 +64,22 @@ class TSampleGameRun {
   bool HasGame() const { return std::filesystem::exists(dir_ / "data" / "datalist.txt"); }
   std::string Path(const std::string& rel) const { return (dir_ / rel).string(); }
 
+  // [Network] of Config.dat: the ranking server and the connection check's sites.
+  void SetNetwork(const std::string& server, const std::string& check1, const std::string& check2) {
+    if (!HasGame()) return;
+    TIniFile ini(Path("Config.dat"));
+    ini.WriteString("Network", "Server", server);
+    ini.WriteString("Network", "Check1", check1);
+    ini.WriteString("Network", "Check2", check2);
+    ini.UpdateFile();
+  }
+  // Game pads of the fake input system instead of SDL's (before Start).
+  void UsePads(std::vector<TVindralFakeState::TPad> pads) {
+    pads_ = std::make_unique<TVindralFakeState>();
+    pads_->pads = std::move(pads);
+  }
+  TVindralFakeState& Pads() { return *pads_; }
+
   // Creates the main window and runs its start-up.
   bool Start() {
     TvrkSlotOptions o;
@@ -63,6 +87,7 @@ class TSampleGameRun {
     o.Clock = &clock_;
     o.Random = &random_;
     o.PhysicalMemory = 1000000000;
+    if (pads_) o.InputSystem = [this] { return std::make_unique<TVindralFakeSystem>(*pads_); };
     form_ = std::make_unique<TvrkSlot_00>(app_, std::move(o));
     form_->SetDebugForm(&debug_);
     return form_->FormCreate();
@@ -118,6 +143,26 @@ class TSampleGameRun {
     e.Kind = TWindowEvent::TKind::MouseUp;
     Send(e);
   }
+  void Button(TWindowEvent::TKind kind, int32_t x, int32_t y) {
+    TWindowEvent e;
+    e.Kind = kind;
+    e.Button = TMouseButton::Left;
+    e.X = x;
+    e.Y = y;
+    Send(e);
+  }
+  void Wheel(bool down) {
+    TWindowEvent e;
+    e.Kind = down ? TWindowEvent::TKind::WheelDown : TWindowEvent::TKind::WheelUp;
+    Send(e);
+  }
+  // Text as the keyboard's text input delivers it (UTF-8).
+  void Type(const std::string& text) {
+    TWindowEvent e;
+    e.Kind = TWindowEvent::TKind::TextInput;
+    e.Text = text;
+    Send(e);
+  }
   void Key(uint16_t key) {
     TWindowEvent e;
     e.Kind = TWindowEvent::TKind::KeyDown;
@@ -136,6 +181,17 @@ class TSampleGameRun {
     for (int32_t y = 0; y < s.Height; ++y)
       std::copy_n(back.Info.Row(y), static_cast<size_t>(s.Width) * 3, &s.Bytes[static_cast<size_t>(y) * s.Width * 3]);
     return s;
+  }
+
+  // The picture of the media item Name, loaded now if it is not; null when
+  // the list has no such picture.
+  TRBitmap* ItemPicture(const std::string& name) const {
+    TRMDataList& list = *form_->DataList();
+    const int32_t i = list.IndexOf(name);
+    if (i < 0) return nullptr;
+    TRMDataListItem* item = list.GetItem(i);
+    if (!item->Loaded) item->Load();
+    return item->IsPicture ? item->Picture.get() : nullptr;
   }
 
   // The media item shown by layer Index, or "" when there is none.
@@ -160,11 +216,27 @@ class TSampleGameRun {
   std::filesystem::path dir_;
   TFakeClock clock_{100000};
   TRandom random_{20261219};
+  std::unique_ptr<TVindralFakeState> pads_;
   TMessageBoxRecorder boxes_{TMsgResult::No};
   TApplication app_{TvrkSlot_00::kTitle};
   TDebugForm debug_;
   std::unique_ptr<TvrkSlot_00> form_;
 };
+
+// Whether the shot shows rows Top .. Top + Height - 1 (all rows when Height
+// is -1) of a 24-bit picture at (X, Y), every pixel.
+inline bool Shows(const TScreenShot& shot, const TRBitmap& picture, int32_t x, int32_t y, int32_t top = 0,
+                  int32_t height = -1) {
+  if (height < 0) height = picture.Height();
+  for (int32_t py = 0; py < height; ++py) {
+    const uint8_t* row = picture.Info.Row(top + py);
+    for (int32_t px = 0; px < picture.Width(); ++px) {
+      const uint8_t* p = row + px * 3;
+      if (shot.Pixel(x + px, y + py) != static_cast<uint32_t>(p[2] << 16 | p[1] << 8 | p[0])) return false;
+    }
+  }
+  return true;
+}
 
 // Pixels that differ between two shots inside a rectangle (right and bottom exclusive).
 inline int64_t DifferingPixels(const TScreenShot& a, const TScreenShot& b, int32_t left, int32_t top, int32_t right,

@@ -14,6 +14,7 @@
 #include "Art.h"
 #include "Layout.h"
 #include "Output.h"
+#include "Screens.h"
 #include "Scripts.h"
 #include "Synth.h"
 
@@ -149,10 +150,16 @@ void WriteGame(const fs::path& root) {
   out.Sound("BGMジャック", "bgm\\jac.wav", Loop({A5, C6, A5, E5, A5, C6, B5, G5}, 0.12, 146.8), TPack::Packed);
   out.Sound("タイトル曲", "bgm\\title.wav", Loop({C5, 0, E5, G5, A5, 0, G5, E5, F5, 0, A5, C6, G5, 0, E5, D5}, 0.2, 98.0), TPack::Packed);
 
+  // The further screens, each with its own script.
+  WriteCountDown(out);
+  WriteRanking(out);
+
   // The list, the scripts (one included script stored packed) and the cursor.
   out.Text("datalist.txt", out.list, TPack::Plain);
   out.Text("script.txt", MainScript(), TPack::Plain);
   out.Text("slot.txt", SlotScript(), TPack::Packed);
+  out.Text("countdown.txt", CountDownScript(), TPack::Plain);
+  out.Text("ranking.txt", RankingScript(), TPack::Plain);
   std::vector<TCursorFrame> cursor;
   for (auto& argb : art::HandCursor()) cursor.push_back(TCursorFrame{32, 32, 10, 4, std::move(argb)});
   out.Write(root / "data" / "hand.ani", AniBytes(cursor, 20));

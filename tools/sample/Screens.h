@@ -1,0 +1,22 @@
+// The sample game's screens beyond the title, the loading screen and the
+// slot machine: each writes its pictures, sounds and movies, and its own
+// scene script, which the main script appends.
+#pragma once
+
+#include <string>
+
+#include "Output.h"
+
+// The start count-down before a slot game: its background, the digits 1 to
+// 4 and its two sounds. Script: data\countdown.txt, from @カウントダウン
+// to the machine's @スロット.
+void WriteCountDown(TOutput& out);
+std::string CountDownScript();
+
+// The ranking: before a slot game the connection check, the server's date
+// and the day's setting (@本日の営業, then @ロード); after it the
+// registration under a name and a mail (@ランキング登録, then @タイトル).
+// Script: data\ranking.txt.
+void WriteRanking(TOutput& out);
+std::string RankingScript();
+
