@@ -2,8 +2,8 @@
 # The real program in a real window: starts on the sample game under Xvfb
 # where Config.dat puts it, shows the title, reacts to a click on the start
 # point, turns the reels for the Enter key, returns to the title through the
-# end-of-game point, and ends with exit code 0 and Config.dat written after
-# Escape and a Yes.
+# end-of-game point, shows the quiz board's Japanese text, and ends with
+# exit code 0 and Config.dat written after Escape and a Yes.
 #   windowed_run.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 . "$(dirname "$0")/lib/xsession.sh"
@@ -90,6 +90,29 @@ shot back
 back=$(differs title back)
 echo "pixels differing from the first title: $back"
 [ "$back" -lt 60000 ] || { echo "the title did not come back"; exit 1; }
+
+# The quiz: a question in white Japanese text on the board, another after an answer.
+board=720x270+40+96
+white_in() {
+  convert "$work/$1.png" -crop "$2" +repage -fill black +opaque "#FFFFFF" -format "%[fx:int(mean*w*h)]" info:
+}
+click 160 510
+sleep 1.5
+click 305 548
+sleep 1.5
+shot question1
+n=$(white_in question1 $board)
+echo "white text pixels on the quiz board: $n"
+[ "$n" -gt 400 ] || { echo "no question on the quiz board"; exit 1; }
+click 300 520
+sleep 2.5
+shot question2
+changed=$(differs_in question1 question2 $board)
+echo "board pixels changed by the next question: $changed"
+[ "$changed" -gt 400 ] || { echo "the next question did not come"; exit 1; }
+[ "$(white_in question2 $board)" -gt 400 ] || { echo "no text on the second question"; exit 1; }
+click 720 562
+sleep 1.5
 
 # Escape asks "終了しますか?" in a message box of its own; Return on it answers Yes.
 xdotool mousemove $((X + 400)) $((Y + 300))

@@ -153,6 +153,7 @@ void WriteGame(const fs::path& root) {
   // The further screens, each with its own script.
   WriteCountDown(out);
   WriteRanking(out);
+  WriteQuiz(out);
 
   // The list, the scripts (one included script stored packed) and the cursor.
   out.Text("datalist.txt", out.list, TPack::Plain);
@@ -160,6 +161,7 @@ void WriteGame(const fs::path& root) {
   out.Text("slot.txt", SlotScript(), TPack::Packed);
   out.Text("countdown.txt", CountDownScript(), TPack::Plain);
   out.Text("ranking.txt", RankingScript(), TPack::Plain);
+  out.Text("quiz.txt", QuizScript(), TPack::Packed);
   std::vector<TCursorFrame> cursor;
   for (auto& argb : art::HandCursor()) cursor.push_back(TCursorFrame{32, 32, 10, 4, std::move(argb)});
   out.Write(root / "data" / "hand.ani", AniBytes(cursor, 20));

@@ -20,3 +20,9 @@ std::string CountDownScript();
 void WriteRanking(TOutput& out);
 std::string RankingScript();
 
+// The picture quiz: its rules page (scrolling), the question board, the
+// time lamps, the answer marks, the illustrations, the digit sheet, the
+// certificates and the voices. Script: data\quiz.txt, from @クイズ back to
+// @タイトル.
+void WriteQuiz(TOutput& out);
+std::string QuizScript();

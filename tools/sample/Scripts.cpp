@@ -46,6 +46,7 @@ std::string MainScript() {
 スクリプト追加,slot.txt
 スクリプト追加,countdown.txt
 スクリプト追加,ranking.txt
+スクリプト追加,quiz.txt
 画面サイズ,800,600
 
 @タイトル
