@@ -2,8 +2,9 @@
 # The real program in a real window: starts on the sample game under Xvfb
 # where Config.dat puts it, shows the title, reacts to a click on the start
 # point, turns the reels for the Enter key, returns to the title through the
-# end-of-game point, shows the quiz board's Japanese text, and ends with
-# exit code 0 and Config.dat written after Escape and a Yes.
+# end-of-game point, shows the quiz board's Japanese text and the adjusted
+# display of the settings, and ends with exit code 0 and Config.dat written
+# after Escape and a Yes.
 #   windowed_run.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 . "$(dirname "$0")/lib/xsession.sh"
@@ -91,28 +92,74 @@ back=$(differs title back)
 echo "pixels differing from the first title: $back"
 [ "$back" -lt 60000 ] || { echo "the title did not come back"; exit 1; }
 
+# Repeats a check every 0.2 s until it holds, for up to 30 s.
+eventually() {
+  for _ in $(seq 150); do "$@" && return 0; sleep 0.2; done
+  return 1
+}
+# at_least WHAT VALUE MIN FAILURE: prints the value; fails when it is not above MIN.
+at_least() {
+  echo "$1: $2"
+  [ "$2" -gt "$3" ] || { echo "$4"; exit 1; }
+}
+# Whether a new screenshot's pixel at (X, Y) is COLOUR, or is no longer it.
+has_colour() { shot now; [ "$(pixel now "$1" "$2")" = "$3" ]; }
+left_colour() { shot now; [ "$(pixel now "$1" "$2")" != "$3" ]; }
+# COLOUR (#RRGGBB) with N added to each channel, at most 255.
+brighter() {
+  local c=$1 out="#" v
+  for i in 1 3 5; do
+    v=$((16#${c:$i:2} + $2))
+    out+=$(printf '%02X' $((v > 255 ? 255 : v)))
+  done
+  echo "$out"
+}
+
 # The quiz: a question in white Japanese text on the board, another after an answer.
 board=720x270+40+96
 white_in() {
   convert "$work/$1.png" -crop "$2" +repage -fill black +opaque "#FFFFFF" -format "%[fx:int(mean*w*h)]" info:
 }
+shown() { shot "$1"; [ "$(white_in "$1" $board)" -gt 400 ]; }
+# A question other than the first, without the answer's mark over it (a red
+# ring, or a blue cross through the mark's middle); the answer buttons are
+# back then.
+next_shown() { shown question2 && [ "$(differs_in question1 question2 $board)" -gt 400 ] &&
+  [ "$(pixel question2 400 151)" != "#F02832" ] && [ "$(pixel question2 400 230)" != "#285AF0" ]; }
+# The start button's face on the rules page.
 click 160 510
-sleep 1.5
+eventually has_colour 230 565 "#28AA50" || { echo "no quiz rules"; exit 1; }
 click 305 548
-sleep 1.5
-shot question1
-n=$(white_in question1 $board)
-echo "white text pixels on the quiz board: $n"
-[ "$n" -gt 400 ] || { echo "no question on the quiz board"; exit 1; }
+eventually shown question1 || { echo "no question on the quiz board"; exit 1; }
+at_least "white text pixels on the quiz board" "$(white_in question1 $board)" 400 "no question on the quiz board"
 click 300 520
-sleep 2.5
-shot question2
-changed=$(differs_in question1 question2 $board)
-echo "board pixels changed by the next question: $changed"
-[ "$changed" -gt 400 ] || { echo "the next question did not come"; exit 1; }
-[ "$(white_in question2 $board)" -gt 400 ] || { echo "no text on the second question"; exit 1; }
+sleep 1
+eventually next_shown || { echo "the next question did not come"; exit 1; }
+at_least "board pixels changed by the next question" "$(differs_in question1 question2 $board)" 400 \
+  "the next question did not come"
 click 720 562
-sleep 1.5
+eventually has_colour 305 110 "$(pixel title 305 110)" || { echo "the quiz did not end"; exit 1; }
+
+# The settings: the brightness slider dragged to the right and the adjusted
+# display switched on brighten the whole window, the title too. The
+# vibration page shows its lit lamp of type 0 (vibration is on at start).
+click 640 430
+eventually has_colour 269 204 "#50FF78" || { echo "no settings"; exit 1; }
+click 305 110
+track() { shot picture; [ "$(pixel picture 320 190)" = "#C8C8D2" ]; }
+eventually track || { echo "no picture page"; exit 1; }
+xdotool mousemove $((X + 470)) $((Y + 190)) mousedown 1
+for x in 500 540 580 600; do xdotool mousemove $((X + x)) $((Y + 190)); sleep 0.05; done
+xdotool mouseup 1
+click 150 394
+brightened() { shot adjusted; [ "$(differs picture adjusted)" -gt 200000 ]; }
+eventually brightened || { echo "the adjusted display does not show"; exit 1; }
+at_least "pixels changed by the picture adjust" "$(differs picture adjusted)" 200000 "the adjusted display does not show"
+click 690 554
+eventually has_colour 305 110 "$(brighter "$(pixel title 305 110)" 93)" || { echo "no adjusted title"; exit 1; }
+shot adjusted_title
+at_least "pixels of the title changed by the adjustment" "$(differs title adjusted_title)" 200000 \
+  "the title is not shown adjusted"
 
 # Escape asks "終了しますか?" in a message box of its own; Return on it answers Yes.
 xdotool mousemove $((X + 400)) $((Y + 300))

@@ -9,15 +9,12 @@
 #include <vector>
 
 #include "Image.h"
+#include "Layout.h"
 #include "Output.h"
 
 namespace screen {
 
-struct TBox {
-  int x = 0, y = 0, w = 0, h = 0;
-  int CentreX() const { return x + w / 2; }
-  int CentreY() const { return y + h / 2; }
-};
+using layout::TBox;
 
 // A button: a picture of two frames (normal, hover) shown at its box, or
 // only an area of the click map when it has no item.

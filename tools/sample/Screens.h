@@ -26,3 +26,9 @@ std::string RankingScript();
 // @タイトル.
 void WriteQuiz(TOutput& out);
 std::string QuizScript();
+
+// The settings: pages for the game pad's vibration and the full screen,
+// the picture adjust, and the theatre's picture quality and volumes.
+// Script: data\settings.txt, from @設定 back to @タイトル.
+void WriteSettings(TOutput& out);
+std::string SettingsScript();

@@ -47,6 +47,7 @@ std::string MainScript() {
 スクリプト追加,countdown.txt
 スクリプト追加,ranking.txt
 スクリプト追加,quiz.txt
+スクリプト追加,settings.txt
 画面サイズ,800,600
 
 @タイトル
