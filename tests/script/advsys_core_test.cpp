@@ -262,6 +262,14 @@ TEST_F(CoreTest, JumpToAMissingLabelFromTheTopGoesOnAfterLineZero) {
 TEST_F(CoreTest, AMissingLabelIsLoggedAndNamedWhenTheScriptThenRunsAway) {
   std::vector<std::string> log;
   adv.OnLog = [&](const std::string& line) { log.push_back(line); };
+  auto runaway = [&] {
+    try {
+      adv.Run();
+    } catch (const EScriptError& e) {
+      return std::string(e.what());
+    }
+    return std::string();
+  };
   struct Case {
     const char* script;
     const char* named;
@@ -272,12 +280,7 @@ TEST_F(CoreTest, AMissingLabelIsLoggedAndNamedWhenTheScriptThenRunsAway) {
   for (const Case& c : cases) {
     log.clear();
     LoadScript(c.script);
-    std::string what;
-    try {
-      adv.Run();
-    } catch (const EScriptError& e) {
-      what = e.what();
-    }
+    const std::string what = runaway();
     EXPECT_NE(what.find("スクリプトが待機せずに回り続けています"), std::string::npos) << what;
     EXPECT_NE(what.find(c.named), std::string::npos) << what;
     ASSERT_FALSE(log.empty());
@@ -291,12 +294,7 @@ TEST_F(CoreTest, AMissingLabelIsLoggedAndNamedWhenTheScriptThenRunsAway) {
       "ジャンプ @loop\n");
   adv.Run();
   adv.Execute("ジャンプ @loop");
-  std::string what;
-  try {
-    adv.Run();
-  } catch (const EScriptError& e) {
-    what = e.what();
-  }
+  const std::string what = runaway();
   EXPECT_NE(what.find("回り続けています"), std::string::npos) << what;
   EXPECT_EQ(what.find("@gone"), std::string::npos) << what;
 }
