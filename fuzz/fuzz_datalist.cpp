@@ -105,6 +105,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     list.LoadFromFile(listPath);
   } catch (const EListError&) {
+  } catch (const ETextCodePageError&) {
+    return 0;  // a list saved as UTF-8 is refused whole
   }
   if (list.Count() > TRMDataList::MaxItems) __builtin_trap();
   for (int32_t i = 0; i < list.Count(); ++i) {
