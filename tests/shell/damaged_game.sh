@@ -19,7 +19,7 @@ trap 'rm -rf "$work"' EXIT
 chmod 755 "$work"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy PIVANA_FRAMES=30
 
-copy() { cp -r "$game_src" "$work/$1"; }
+copy() { mkdir "$work/$1" && cp -r "$game_src/." "$work/$1"; }
 # Runs the program on a copy; its exit code and standard error are kept.
 play() {
   local name=$1
