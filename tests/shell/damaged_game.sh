@@ -6,16 +6,9 @@
 # and a script saved as UTF-8 are each told with the file they are in.
 #   damaged_game.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
-build=$1
-program=$build/pivana
-game_src=$build/sample-game
-if [ ! -x "$program" ] || [ ! -f "$game_src/data/datalist.txt" ]; then
-  echo "program or sample game not built" >&2
-  exit 1
-fi
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+. "$(dirname "$0")/lib/xsession.sh"
+xsession_init "$1"
+# Opened to others: one case plays as another user.
 chmod 755 "$work"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy PIVANA_FRAMES=30
 
