@@ -1,12 +1,13 @@
 // Arbitrary viewer lines, command words and mouse drags fed to a scene
 // viewer over the standard set of generated movies, pictures and sounds,
 // stepped between lines. The first byte picks the quality, whether the
-// viewer starts with the standard bindings (below 128) and seeds the
-// generator; the rest is lines separated by newlines:
+// viewer starts with the standard bindings (bit 7 clear), the frame
+// interval (bit 6: 250 ms, so that scene times pass within the budget, else
+// 33) and seeds the generator; the rest is lines separated by newlines:
 //   "SETUP"   ApplySetup        "CLEAR"   ClearSlots
 //   "#n"      n frames (byte)   "@x,y"    BeginDrag   "~x,y" DragTo   "^" EndDrag
 // anything else goes to Command, whose index errors the script engine would
-// report. 400 frames in all are stepped per input.
+// report. 150 frames in all are stepped per input.
 #include <cstdint>
 #include <string>
 
@@ -52,11 +53,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TvrkMVSys viewer(rig.hub, rig.random);
   viewer.Quality = size > 0 ? data[0] % 3 : 1;
   if (size == 0 || data[0] < 128) rig.Bind(viewer);
+  rig.hub.FrameInterval = size > 0 && (data[0] & 0x40) ? 250 : 33;
   int ons = 0, offs = 0;
   viewer.OnVibrationOn = [&](TvrkMVSys&) { ++ons; };
   viewer.OnVibrationOff = [&](TvrkMVSys&) { ++offs; };
   std::string text(reinterpret_cast<const char*>(data) + (size > 0 ? 1 : 0), size > 0 ? size - 1 : 0);
-  int budget = 400;
+  int budget = 150;
   auto step = [&](int frames) {
     for (; frames > 0 && budget > 0; --frames, --budget) viewer.DoFrame();
   };

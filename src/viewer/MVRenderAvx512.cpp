@@ -25,22 +25,23 @@ void BuildPlanAvx512(TGatherPlan& plan, const std::vector<int32_t>& xs, size_t w
   plan.Base.assign(groups, 0);
   plan.Vector.assign(groups, 0);
   plan.Masks.assign(groups * kBlock, 0);
+  // The source columns only grow, so a group's last byte lies furthest
+  // from its window's start.
   for (size_t k = 0; k < groups; ++k) {
     const size_t first = kBlock * k;
     const size_t end = std::min(bytes, first + kBlock);
     const size_t base = 3 * static_cast<size_t>(xs[first / 3]);
-    bool fits = true;
-    for (size_t b = first; b < end; ++b) {
-      const size_t offset = 3 * static_cast<size_t>(xs[b / 3]) + b % 3 - base;
-      if (offset >= kWindow) {
-        fits = false;
-        break;
-      }
-      plan.Masks[b] = static_cast<uint8_t>(offset);
-    }
     plan.Base[k] = static_cast<uint32_t>(base);
-    plan.Vector[k] = fits ? 1 : 0;
+    if (3 * static_cast<size_t>(xs[(end - 1) / 3]) + (end - 1) % 3 - base >= kWindow) continue;
+    for (size_t b = first; b < end; ++b)
+      plan.Masks[b] = static_cast<uint8_t>(3 * static_cast<size_t>(xs[b / 3]) + b % 3 - base);
+    plan.Vector[k] = 1;
   }
+  // The leading groups with whole loads and stores.
+  plan.Whole = 0;
+  while (plan.Whole < groups && plan.Vector[plan.Whole] && plan.Base[plan.Whole] + kWindow <= sourcePitch &&
+         kBlock * (plan.Whole + 1) <= bytes)
+    ++plan.Whole;
 }
 
 #if defined(__x86_64__)
@@ -68,7 +69,14 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void GatherRowAvx512(cons
   const uint8_t* vector = plan.Vector.data();
   const uint8_t* masks = plan.Masks.data();
   const int32_t* x = xs.data();
-  for (size_t k = 0; k < groups; ++k) {
+  size_t k = 0;
+  for (; k < plan.Whole; ++k) {
+    const uint8_t* s = source + base[k];
+    const __m512i r = _mm512_permutex2var_epi8(_mm512_loadu_si512(s), _mm512_loadu_si512(masks + kBlock * k),
+                                               _mm512_loadu_si512(s + kBlock));
+    _mm512_storeu_si512(dest + kBlock * k, r);
+  }
+  for (; k < groups; ++k) {
     const size_t first = kBlock * k;
     if (!vector[k]) {
       // Whole pixels: those that share the group's bytes are written with

@@ -28,6 +28,7 @@ struct TGatherPlan {
   std::vector<uint32_t> Base;   // per group
   std::vector<uint8_t> Vector;  // per group: 1 when the shuffles serve it
   std::vector<uint8_t> Masks;   // per group N x Window bytes; 0x80 for none
+  size_t Whole = 0;  // AVX-512: leading vector groups with whole loads and stores
 };
 
 void BuildPlan(TGatherPlan& plan, const std::vector<int32_t>& xs, int n, size_t width, size_t sourcePitch);
