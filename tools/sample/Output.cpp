@@ -80,6 +80,52 @@ void TOutput::Sound(const std::string& name, const std::string& file, const TPcm
   list += "音声," + name + "," + file + "\n";
 }
 
+namespace {
+
+// The palette entries that hold the key colours of a block of 2, 3 or 4
+// colours (the other entries are worked out from them and not used).
+constexpr int kKeyEntries[5][4] = {{}, {}, {5, 9}, {5, 7, 9}, {3, 5, 7, 9}};
+
+// One 8 x 8 block: a copy where it did not change since the previous frame,
+// a fill where it is one colour, palette indices where it has two to four
+// colours, raw pixels otherwise.
+void PutBlock(std::vector<uint8_t>& data, const TImage& img, const TImage* previous, int bx, int by) {
+  bool same = previous != nullptr;
+  TRgb colours[4];
+  int count = 0;
+  uint8_t index[64];
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) {
+      const TRgb c = img.Get(bx * 8 + x, by * 8 + y);
+      if (same && !(c == previous->Get(bx * 8 + x, by * 8 + y))) same = false;
+      int k = 0;
+      while (k < count && !(colours[k] == c)) ++k;
+      if (k == count && count < 4) colours[count++] = c;
+      index[y * 8 + x] = static_cast<uint8_t>(k < count ? k : 4);  // 4: a fifth colour
+    }
+  bool fewColours = true;
+  for (uint8_t i : index) fewColours = fewColours && i < 4;
+  if (same) {
+    data.push_back(0x80);
+  } else if (count == 1) {
+    data.insert(data.end(), {0x10, colours[0].b, colours[0].g, colours[0].r});
+  } else if (fewColours) {
+    data.push_back(static_cast<uint8_t>(0x30 + ((count - 1) << 2)));
+    for (int k = 0; k < count; ++k) data.insert(data.end(), {colours[k].b, colours[k].g, colours[k].r});
+    for (int i = 0; i < 64; i += 2)
+      data.push_back(static_cast<uint8_t>(kKeyEntries[count][index[i]] | kKeyEntries[count][index[i + 1]] << 4));
+  } else {
+    data.push_back(0x00);
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 8; ++x) {
+        const TRgb c = img.Get(bx * 8 + x, by * 8 + y);
+        data.insert(data.end(), {c.b, c.g, c.r});
+      }
+  }
+}
+
+}  // namespace
+
 void TOutput::Movie(const std::string& name, const std::string& file, const std::vector<TImage>& frames, int fps) {
   TRIXFile rix;
   rix.Width = static_cast<uint32_t>(frames.front().Width());
@@ -90,30 +136,8 @@ void TOutput::Movie(const std::string& name, const std::string& file, const std:
   const int bw = (frames.front().Width() + 7) / 8, bh = (frames.front().Height() + 7) / 8;
   for (size_t f = 0; f < frames.size(); ++f) {
     rix.FrameOffsets.push_back(static_cast<int64_t>(data.size()));
-    const TImage& img = frames[f];
     for (int by = 0; by < bh; ++by)
-      for (int bx = 0; bx < bw; ++bx) {
-        bool same = f > 0, flat = true;
-        TRgb first = img.Get(bx * 8, by * 8);
-        for (int y = 0; y < 8; ++y)
-          for (int x = 0; x < 8; ++x) {
-            TRgb c = img.Get(bx * 8 + x, by * 8 + y);
-            if (!(c == first)) flat = false;
-            if (f > 0 && !(c == frames[f - 1].Get(bx * 8 + x, by * 8 + y))) same = false;
-          }
-        if (same) {
-          data.push_back(0x80);
-        } else if (flat) {
-          data.insert(data.end(), {0x10, first.b, first.g, first.r});
-        } else {
-          data.push_back(0x00);
-          for (int y = 0; y < 8; ++y)
-            for (int x = 0; x < 8; ++x) {
-              TRgb c = img.Get(bx * 8 + x, by * 8 + y);
-              data.insert(data.end(), {c.b, c.g, c.r});
-            }
-        }
-      }
+      for (int bx = 0; bx < bw; ++bx) PutBlock(data, frames[f], f > 0 ? &frames[f - 1] : nullptr, bx, by);
   }
   rix.Data.WriteBuffer(data.data(), static_cast<int64_t>(data.size()));
   TMemoryStream bytes;

@@ -33,8 +33,9 @@ struct TOutput {
                const std::vector<TLabel>& labels = {});
   // A sound item: ".wav", or ".rwd" (raw PCM), which the game prefers.
   void Sound(const std::string& name, const std::string& file, const TPcm& pcm, TPack pack);
-  // A movie item in "RICX": fill blocks where a block is one colour, copies
-  // where it did not change since the previous frame, raw blocks elsewhere.
+  // A movie item in "RICX": copies where a block did not change since the
+  // previous frame, fills where it is one colour, palette blocks where it
+  // has two to four, raw blocks elsewhere.
   void Movie(const std::string& name, const std::string& file, const std::vector<TImage>& frames, int fps);
   // A text file in CP932, or packed as its ".rsd" twin.
   void Text(const std::string& windowsPath, const std::string& utf8, TPack pack);
