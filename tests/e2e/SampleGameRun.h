@@ -21,6 +21,8 @@
 #include <vector>
 
 #include "app/SlotMainForm.h"
+#include "devices/sound/Kesra.h"
+#include "devices/sound/KesraWave.h"
 #include "devices/input/VindralFake.h"
 #include "platform/IniFile.h"
 #include "platform/Application.h"
@@ -192,6 +194,23 @@ class TSampleGameRun {
     TRMDataListItem* item = list.GetItem(i);
     if (!item->Loaded) item->Load();
     return item->IsPicture ? item->Picture.get() : nullptr;
+  }
+
+  // The script waits (for a click, a load or the machine).
+  bool Waiting() const { return form_->AdvSys()->Wait().Active; }
+  // A screen is up: layer 0 shows Background and the script waits without
+  // a time limit, its fade-in over.
+  bool Idle(const std::string& background) const {
+    return LayerItem(0) == background && Waiting() && form_->AdvSys()->Wait().Duration < 0;
+  }
+
+  // The sound item last started on Channel, "" for none.
+  std::string SoundOn(int32_t channel) const {
+    TKesraChannel* c = form_->GameSys()->GetChannel(channel);
+    TRMDataList& list = *form_->DataList();
+    for (int32_t i = 0; c && c->Wave() && i < list.Count(); ++i)
+      if (list.GetItem(i)->Wave.get() == c->Wave()) return list.GetItem(i)->Name;
+    return "";
   }
 
   // The media item shown by layer Index, or "" when there is none.

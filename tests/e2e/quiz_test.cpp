@@ -19,10 +19,6 @@ constexpr int32_t kBackX = 495, kBackY = 548;
 constexpr int32_t kBoardX = 40, kBoardY = 96;
 constexpr int32_t kDigitsY = 415;
 
-bool Waiting(TSampleGameRun& g) { return g.Form().AdvSys()->Wait().Active; }
-bool OnTitle(TSampleGameRun& g) {
-  return g.LayerItem(0) == "タイトル" && Waiting(g) && g.Form().AdvSys()->Wait().Duration < 0;
-}
 
 // Glyph G of the quiz's digit sheet at (X, the digits' row).
 bool ShowsGlyph(const TScreenShot& shot, const TvrkQuizSys& quiz, int32_t glyph, int32_t x) {
@@ -35,12 +31,12 @@ TEST(SampleGameQuiz, TwentyQuestionsToTheCertificateWithTheTotalsKept) {
   TSampleGameRun g("quiz");
   ASSERT_TRUE(g.HasGame()) << "the sample game is not generated (target sample_game)";
   ASSERT_TRUE(g.Start());
-  ASSERT_TRUE(g.FramesUntil([&] { return OnTitle(g); }, 400));
+  ASSERT_TRUE(g.FramesUntil([&] { return g.Idle("タイトル"); }, 400));
   g.Frames(10);
 
   // The rules: taller than the screen, scrolled by the wheel and back.
   g.Click(kQuizX, kQuizY);
-  ASSERT_TRUE(g.FramesUntil([&] { return g.LayerItem(0) == "クイズ説明" && Waiting(g) && g.Form().AdvSys()->Wait().Duration < 0; }, 100));
+  ASSERT_TRUE(g.FramesUntil([&] { return g.Idle("クイズ説明"); }, 100));
   EXPECT_EQ(g.Form().vrkQuizSys(), nullptr);
   const TScreenShot rules = g.Shot();
   for (int i = 0; i < 4; ++i) g.Wheel(true);
@@ -60,7 +56,7 @@ TEST(SampleGameQuiz, TwentyQuestionsToTheCertificateWithTheTotalsKept) {
 
   bool sawIllustration = false;
   for (int q = 0; q < TvrkQuizSys::RunLength && !HasFatalFailure(); ++q) {
-    ASSERT_TRUE(g.FramesUntil([&] { return quiz.QuestionShown && Waiting(g); }, 200)) << "question " << q;
+    ASSERT_TRUE(g.FramesUntil([&] { return quiz.QuestionShown && g.Waiting(); }, 200)) << "question " << q;
     g.Frame();
     ASSERT_EQ(quiz.Current, q);
     const TScreenShot shot = g.Shot();
@@ -131,7 +127,7 @@ TEST(SampleGameQuiz, TwentyQuestionsToTheCertificateWithTheTotalsKept) {
 
   // Back to the title: the quiz is freed.
   g.Click(kBackX, kBackY);
-  ASSERT_TRUE(g.FramesUntil([&] { return OnTitle(g); }, 200));
+  ASSERT_TRUE(g.FramesUntil([&] { return g.Idle("タイトル"); }, 200));
   EXPECT_EQ(g.Form().vrkQuizSys(), nullptr);
   EXPECT_TRUE(g.Boxes().Boxes().empty()) << g.Boxes().Boxes().front().text;
   g.Close();

@@ -6,8 +6,6 @@
 #include <gtest/gtest.h>
 
 #include "SampleGameRun.h"
-#include "devices/sound/Kesra.h"
-#include "devices/sound/KesraWave.h"
 #include "net/SlotNet.h"
 #include "platform/Encoding.h"
 #include "runtime/RMDataList.h"
@@ -27,20 +25,6 @@ constexpr const char* kRateFile = "/cgi-bin/slot/rate.dat";
 
 std::string TopLayerItem(TSampleGameRun& g) { return g.LayerItem(g.Form().GameSys()->LayerCount() - 1); }
 
-bool Waiting(TSampleGameRun& g) { return g.Form().AdvSys()->Wait().Active; }
-
-bool OnTitle(TSampleGameRun& g) {
-  return g.LayerItem(0) == "タイトル" && Waiting(g) && g.Form().AdvSys()->Wait().Duration < 0;
-}
-
-// The sound item last started on Channel, "" for none.
-std::string SoundOn(TSampleGameRun& g, int32_t channel) {
-  TKesraChannel* c = g.Form().GameSys()->GetChannel(channel);
-  TRMDataList& list = *g.Form().DataList();
-  for (int32_t i = 0; c && c->Wave() && i < list.Count(); ++i)
-    if (list.GetItem(i)->Wave.get() == c->Wave()) return list.GetItem(i)->Name;
-  return "";
-}
 
 }  // namespace
 
@@ -54,7 +38,7 @@ TEST(SampleGameRanking, TakesTheDaysSettingCountsDownAndRegistersTheResult) {
   server.Set(kRateFile, "init,x,0,0,0,0,0,10\r\n");
   g.SetNetwork(server.Url(), server.Url("/"), RefusingUrl("/"));
   ASSERT_TRUE(g.Start());
-  ASSERT_TRUE(g.FramesUntil([&] { return OnTitle(g); }, 400));
+  ASSERT_TRUE(g.FramesUntil([&] { return g.Idle("タイトル"); }, 400));
   g.Frames(10);
 
   // The business screen: online, the date, the day's setting.
@@ -80,13 +64,13 @@ TEST(SampleGameRanking, TakesTheDaysSettingCountsDownAndRegistersTheResult) {
     EXPECT_EQ(g.LayerItem(i), "カウントダウン" + std::to_string(i));
     EXPECT_EQ(g.Form().GameSys()->GetLayer(i)->Frame, -1);
   }
-  std::string tick, go, before = SoundOn(g, 2);
+  std::string tick, go, before = g.SoundOn(2);
   std::vector<TScreenShot> digits;  // each digit once it stands at its own size
   while (g.Form().CountDown >= 0 && !HasFatalFailure()) {
     g.Frame();
     const int32_t t = g.Form().CountDown;
-    if (t >= 3700 && t < 3733) tick = SoundOn(g, 2);
-    if (t >= 700 && t < 733) go = SoundOn(g, 2);
+    if (t >= 3700 && t < 3733) tick = g.SoundOn(2);
+    if (t >= 700 && t < 733) go = g.SoundOn(2);
     const int32_t digit = t >= 3000 ? 4 : t >= 2000 ? 3 : t >= 1000 ? 2 : 1;
     if (t >= 0 && t - (digit - 1) * 1000 < 700 && digits.size() == static_cast<size_t>(4 - digit)) digits.push_back(g.Shot());
   }
@@ -104,7 +88,7 @@ TEST(SampleGameRanking, TakesTheDaysSettingCountsDownAndRegistersTheResult) {
   EXPECT_EQ(g.Form().CountDown, -1);
 
   // The slot game on the day's setting.
-  ASSERT_TRUE(g.FramesUntil([&] { return g.Form().vrkSlotSystem() && Waiting(g); }, 200));
+  ASSERT_TRUE(g.FramesUntil([&] { return g.Form().vrkSlotSystem() && g.Waiting(); }, 200));
   TvrkSlotSystem* slot = g.Form().vrkSlotSystem();
   EXPECT_EQ(slot->Reel.Setting, 5);
   for (int i = 0; i < 4000 && g.Form().vrkSlotSystem() && g.Form().vrkSlotSystem()->History.Games < 6; ++i) {
@@ -147,7 +131,7 @@ TEST(SampleGameRanking, TakesTheDaysSettingCountsDownAndRegistersTheResult) {
   EXPECT_EQ(sent[0].Target, expected);
 
   // And back to the title; nothing went wrong on the way.
-  ASSERT_TRUE(g.FramesUntil([&] { return OnTitle(g); }, 400));
+  ASSERT_TRUE(g.FramesUntil([&] { return g.Idle("タイトル"); }, 400));
   EXPECT_EQ(g.Form().AdvSys()->GetValue("Reg4"), 0);
   EXPECT_TRUE(g.Boxes().Boxes().empty()) << g.Boxes().Boxes().front().text;
   g.Close();
@@ -162,7 +146,7 @@ TEST(SampleGameRanking, WithoutAServerTheScreenSaysSoAndPlayGoesOn) {
   site.Set("/", "online");
   g.SetNetwork("", site.Url("/"), RefusingUrl("/"));
   ASSERT_TRUE(g.Start());
-  ASSERT_TRUE(g.FramesUntil([&] { return OnTitle(g); }, 400));
+  ASSERT_TRUE(g.FramesUntil([&] { return g.Idle("タイトル"); }, 400));
   g.Click(kStartX, kStartY);
   ASSERT_TRUE(g.FramesUntil([&] { return TopLayerItem(g) != "営業確認中" && g.LayerItem(0) == "営業背景"; }, 300));
   EXPECT_EQ(TopLayerItem(g), "営業サーバーなし");
@@ -172,10 +156,10 @@ TEST(SampleGameRanking, WithoutAServerTheScreenSaysSoAndPlayGoesOn) {
   g.Frames(5);
   g.Click(400, 300);
   ASSERT_TRUE(g.FramesUntil([&] { return g.Form().AdvSys()->LoadingRuns(); }, 100));
-  ASSERT_TRUE(g.FramesUntil([&] { return g.Form().vrkSlotSystem() && Waiting(g); }, 20000));
+  ASSERT_TRUE(g.FramesUntil([&] { return g.Form().vrkSlotSystem() && g.Waiting(); }, 20000));
   EXPECT_EQ(g.Form().vrkSlotSystem()->Reel.Setting, 0);
   g.Click(kEndX, kEndY);
-  ASSERT_TRUE(g.FramesUntil([&] { return OnTitle(g); }, 600));
+  ASSERT_TRUE(g.FramesUntil([&] { return g.Idle("タイトル"); }, 600));
   EXPECT_FALSE(g.Form().EditName.Visible());
   EXPECT_TRUE(g.Boxes().Boxes().empty()) << g.Boxes().Boxes().front().text;
   g.Close();

@@ -1,13 +1,15 @@
 // The settings as a player meets them, with a game pad that vibrates: the
 // vibration page's buttons choose the pattern, light its indicators and let
 // the pad preview it; the picture page's slider, dragged with the mouse, and
-// its on/off switch change the pixels the window shows; the choice of
-// pattern reaches Config.dat at the end.
+// its on/off switch change the pixels the window shows; the theatre page
+// sets the viewer's quality and a volume; the choices reach Config.dat at
+// the end.
 #include <gtest/gtest.h>
 
 #include "SampleGameRun.h"
 #include "devices/input/VindralFFX.h"
 #include "platform/IniFile.h"
+#include "viewer/MVSys.h"
 
 namespace {
 
@@ -19,11 +21,10 @@ constexpr int32_t kPictureTabX = 305, kTabY = 110;
 constexpr int32_t kBrightnessY = 190;
 constexpr int32_t kSwitchX = 150, kResetX = 390, kSwitchY = 394;
 constexpr int32_t kBackX = 690, kBackY = 554;
+constexpr int32_t kTheatreTabX = 485;
+constexpr int32_t kQualityX = 488, kQualityY = 194;
+constexpr int32_t kEffectDownX = 277, kVolumeY = 465;
 
-bool Waiting(TSampleGameRun& g) { return g.Form().AdvSys()->Wait().Active; }
-bool Idle(TSampleGameRun& g, const std::string& background) {
-  return g.LayerItem(0) == background && Waiting(g) && g.Form().AdvSys()->Wait().Duration < 0;
-}
 
 std::vector<int32_t> IndicatorFrames(TSampleGameRun& g) {
   std::vector<int32_t> f;
@@ -52,12 +53,12 @@ TPresented Compare(TSampleGameRun& g, int32_t brightness) {
 
 }  // namespace
 
-TEST(SampleGameSettings, VibrationAndPictureAdjustReachThePadTheWindowAndConfigDat) {
+TEST(SampleGameSettings, VibrationPictureAndTheatreReachThePadTheWindowAndConfigDat) {
   TSampleGameRun g("settings");
   ASSERT_TRUE(g.HasGame()) << "the sample game is not generated (target sample_game)";
   g.UsePads({{"rumble pad", true}});
   ASSERT_TRUE(g.Start());
-  ASSERT_TRUE(g.FramesUntil([&] { return Idle(g, "タイトル"); }, 400));
+  ASSERT_TRUE(g.FramesUntil([&] { return g.Idle("タイトル"); }, 400));
   ASSERT_NE(g.Form().FFEffect, nullptr);
   EXPECT_EQ(g.Form().AdvSys()->GetValue("RegHasFFJP"), 1);
   g.Frames(10);
@@ -67,7 +68,7 @@ TEST(SampleGameSettings, VibrationAndPictureAdjustReachThePadTheWindowAndConfigD
   auto& effect = g.Pads().effects.back();
   size_t starts = effect.starts.size();
   g.Click(kSettingsX, kSettingsY);
-  ASSERT_TRUE(g.FramesUntil([&] { return Idle(g, "設定振動背景"); }, 100));
+  ASSERT_TRUE(g.FramesUntil([&] { return g.Idle("設定振動背景"); }, 100));
   EXPECT_TRUE(g.Form().VibConfigMode);
   EXPECT_EQ(IndicatorFrames(g), (std::vector<int32_t>{0, -1, -1, -1, -1, -1}));
   EXPECT_EQ(effect.starts.size(), starts + 1) << "no preview";
@@ -104,7 +105,7 @@ TEST(SampleGameSettings, VibrationAndPictureAdjustReachThePadTheWindowAndConfigD
   // The picture page: the knobs stand at 0; dragging the brightness knob's
   // track to the right sets 93, the switch shows it on the window.
   g.Click(kPictureTabX, kTabY);
-  ASSERT_TRUE(g.FramesUntil([&] { return Idle(g, "設定画面背景"); }, 100));
+  ASSERT_TRUE(g.FramesUntil([&] { return g.Idle("設定画面背景"); }, 100));
   EXPECT_FALSE(g.Form().VibConfigMode);
   EXPECT_TRUE(g.Form().AdjustMode);
   EXPECT_EQ(g.Form().GameSys()->GetLayer(1)->Frame, -1) << "the adjusted display is off";
@@ -150,10 +151,29 @@ TEST(SampleGameSettings, VibrationAndPictureAdjustReachThePadTheWindowAndConfigD
   g.Button(TWindowEvent::TKind::MouseDown, 600, kBrightnessY);
   g.Button(TWindowEvent::TKind::MouseUp, 600, kBrightnessY);
   EXPECT_EQ(g.Form().Brightness, 93);
+
+  // The theatre page: a small screen of the viewer, its quality switch and
+  // the volume words with their pips.
+  g.Click(kTheatreTabX, kTabY);
+  ASSERT_TRUE(g.FramesUntil([&] { return g.Idle("設定シアター背景"); }, 100));
+  EXPECT_FALSE(g.Form().AdjustMode);
+  TvrkMVSys* mv = g.Form().vrkMVSys();
+  ASSERT_NE(mv, nullptr);
+  ASSERT_TRUE(mv->SetUp());
+  const TScreenShot first = g.Shot();
+  g.Frames(6);
+  EXPECT_GT(DifferingPixels(first, g.Shot(), 60, 176, 380, 416), 500) << "the small screen does not play";
+  g.Click(kQualityX, kQualityY);
+  EXPECT_EQ(mv->Quality, 2);
+  g.Click(kEffectDownX, kVolumeY);
+  g.Frame();
+  EXPECT_EQ(mv->GetVolume(1), 2);
+  EXPECT_EQ(g.Form().GameSys()->GetLayer(g.Form().GameSys()->IndexOfLayer("シアター音量S3"))->Frame, -1);
   g.Click(kBackX, kBackY);
-  ASSERT_TRUE(g.FramesUntil([&] { return Idle(g, "タイトル"); }, 200));
+  ASSERT_TRUE(g.FramesUntil([&] { return g.Idle("タイトル"); }, 200));
   EXPECT_FALSE(g.Form().AdjustMode);
   EXPECT_FALSE(g.Form().VibConfigMode);
+  EXPECT_EQ(g.Form().vrkMVSys(), nullptr);
   g.Frames(3);
   TPresented title = Compare(g, 93);
   EXPECT_EQ(title.other, 0);
@@ -164,4 +184,7 @@ TEST(SampleGameSettings, VibrationAndPictureAdjustReachThePadTheWindowAndConfigD
   TIniFile ini(g.Path("Config.dat"));
   EXPECT_EQ(ini.ReadInteger("Vibration", "Enable", -1), 1);
   EXPECT_EQ(ini.ReadInteger("Vibration", "Type", -1), 4);
+  EXPECT_EQ(ini.ReadInteger("Movie", "Quality", -1), 2);
+  EXPECT_EQ(ini.ReadInteger("Movie", "SE", -1), 2);
+  EXPECT_EQ(ini.ReadInteger("Movie", "Voice", -1), 3);
 }

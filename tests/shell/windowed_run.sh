@@ -2,9 +2,9 @@
 # The real program in a real window: starts on the sample game under Xvfb
 # where Config.dat puts it, shows the title, reacts to a click on the start
 # point, turns the reels for the Enter key, returns to the title through the
-# end-of-game point, shows the quiz board's Japanese text and the adjusted
-# display of the settings, and ends with exit code 0 and Config.dat written
-# after Escape and a Yes.
+# end-of-game point, shows the quiz board's Japanese text, the theatre's
+# moving scenes and the adjusted display of the settings, and ends with exit
+# code 0 and Config.dat written after Escape and a Yes.
 #   windowed_run.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 . "$(dirname "$0")/lib/xsession.sh"
@@ -139,6 +139,31 @@ at_least "board pixels changed by the next question" "$(differs_in question1 que
   "the next question did not come"
 click 720 562
 eventually has_colour 305 110 "$(pixel title 305 110)" || { echo "the quiz did not end"; exit 1; }
+
+# The theatre: the viewer's scene moves on the screen (inside the theatre's
+# gold frame), another scene's button changes it, the quality switch its strip.
+theatre=640x480+8+8
+click 160 430
+eventually has_colour 5 5 "#C8A03C" || { echo "no theatre"; exit 1; }
+sleep 0.5
+shot theatre1
+sleep 0.5
+shot theatre2
+at_least "colours of the theatre" "$(colours theatre2)" 50 "the theatre looks blank"
+at_least "screen pixels changed by the playing scene" "$(differs_in theatre1 theatre2 $theatre)" 1000 \
+  "the theatre's scene does not move"
+click 681 160
+sleep 1
+shot theatre3
+at_least "screen pixels changed by another scene" "$(differs_in theatre2 theatre3 $theatre)" 50000 \
+  "the scene button changed nothing"
+click 728 318
+sleep 0.5
+shot theatre4
+at_least "pixels of the quality strip changed by the switch" "$(differs_in theatre3 theatre4 136x28+660+342)" 50 \
+  "the quality switch changed nothing"
+click 728 462
+eventually has_colour 305 110 "$(pixel title 305 110)" || { echo "the theatre did not end"; exit 1; }
 
 # The settings: the brightness slider dragged to the right and the adjusted
 # display switched on brighten the whole window, the title too. The

@@ -10,6 +10,7 @@ const std::vector<TTitleButton>& TitleButtons() {
   static const std::vector<TTitleButton> buttons{
       {"スタートボタン", "pic\\start.bmp", "START", {240, 180, 40}, TitleCell(1, 0), {255, 0, 0}, "ジャンプ,@本日の営業"},
       {"終了ボタン", "pic\\quit.bmp", "QUIT", {120, 160, 220}, TitleCell(1, 1), {0, 0, 255}, "ゲーム終了"},
+      {"シアターボタン", "pic\\theatre.bmp", "THEATRE", {200, 80, 90}, TitleCell(0, 0), {255, 0, 255}, "ジャンプ,@シアター"},
       {"クイズボタン", "pic\\quiz.bmp", "QUIZ", {90, 200, 110}, TitleCell(0, 1), {0, 255, 0}, "ジャンプ,@クイズ"},
       {"設定ボタン", "pic\\settings.bmp", "SETTINGS", {230, 130, 70}, TitleCell(2, 0), {255, 255, 0}, "ジャンプ,@設定"},
   };

@@ -229,7 +229,7 @@ void WriteQuiz(TOutput& out) {
   bar.FillRect(0, 0, 800, 3, kAccent);
   out.Picture("クイズ説明帯", "pic\\quiz\\rulesbar.bmp", bar, TPack::Plain);
   screen::WriteButtons(out, RuleButtons(), "quiz\\rules");
-  out.Picture("クイズ説明マップ", "pic\\quiz\\rulesmap.bmp", screen::ClickMap(RuleButtons()), TPack::Plain);
+  out.Picture("クイズ説明マップ", "pic\\quiz\\rulesmap.bmp", screen::ClickMap(RuleButtons()), TPack::Packed);
   out.Picture("パーフェクト印", "pic\\quiz\\perfect.bmp", screen::Badge(150, {230, 170, 30}), TPack::Plain, 24,
               {{-1, 48, 24, 0xFFFFFF, "パーフェクト"}, {-1, 80, 20, 0xFFFFFF, "達成"}});
 
@@ -246,7 +246,7 @@ void WriteQuiz(TOutput& out) {
   out.Picture("クイズ時間切れ", "pic\\quiz\\timeup.bmp", screen::MessagePanel(360, 90, {255, 180, 60}), TPack::Plain,
               24, {{-1, 26, 32, 0xFFE060, "時間切れ!"}});
   screen::WriteButtons(out, AnswerButtons(), "quiz\\answer");
-  out.Picture("クイズマップ", "pic\\quiz\\map.bmp", screen::ClickMap(AnswerButtons()), TPack::Plain);
+  out.Picture("クイズマップ", "pic\\quiz\\map.bmp", screen::ClickMap(AnswerButtons()), TPack::Packed);
   const char* drawings[] = {"クイズ絵太陽", "クイズ絵月", "クイズ絵魚", "クイズ絵木", "クイズ絵傘", "クイズ絵星", "クイズ絵家"};
   for (int i = 0; i < 7; ++i)
     out.Picture(drawings[i], "pic\\quiz\\drawing" + Num(i) + ".bmp", Illustration(i), i % 2 ? TPack::Packed : TPack::Plain);
@@ -272,7 +272,7 @@ void WriteQuiz(TOutput& out) {
   out.Picture("クイズ全問正解", "pic\\quiz\\allright.bmp", screen::MessagePanel(300, 44, {255, 210, 90}), TPack::Plain, 24,
               {{-1, 8, 26, 0xFFE060, "全問正解!"}});
   screen::WriteButtons(out, ResultButtons(), "quiz\\result");
-  out.Picture("クイズ結果マップ", "pic\\quiz\\resultmap.bmp", screen::ClickMap(ResultButtons()), TPack::Plain);
+  out.Picture("クイズ結果マップ", "pic\\quiz\\resultmap.bmp", screen::ClickMap(ResultButtons()), TPack::Packed);
 
   // The voices, by their kinds.
   const double C5 = 523.25, E5 = 659.25, G5 = 783.99, A5 = 880.0, C6 = 1046.5, E4 = 329.6, C4 = 261.6;

@@ -78,7 +78,7 @@ void WriteRanking(TOutput& out) {
                {150, kNameBox.y - 2, 22, 0xFFFFFF, "お名前"},
                {150, kMailBox.y - 2, 22, 0xFFFFFF, "メール"}});
   screen::WriteButtons(out, RegistrationButtons(), "ranking");
-  out.Picture("登録マップ", "pic\\ranking\\entrymap.bmp", screen::ClickMap(RegistrationButtons()), TPack::Plain);
+  out.Picture("登録マップ", "pic\\ranking\\entrymap.bmp", screen::ClickMap(RegistrationButtons()), TPack::Packed);
 }
 
 std::string RankingScript() {

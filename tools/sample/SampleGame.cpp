@@ -155,6 +155,7 @@ void WriteGame(const fs::path& root) {
   WriteRanking(out);
   WriteQuiz(out);
   WriteSettings(out);
+  WriteTheatre(out);
 
   // The list, the scripts (one included script stored packed) and the cursor.
   out.Text("datalist.txt", out.list, TPack::Plain);
@@ -164,6 +165,7 @@ void WriteGame(const fs::path& root) {
   out.Text("ranking.txt", RankingScript(), TPack::Plain);
   out.Text("quiz.txt", QuizScript(), TPack::Packed);
   out.Text("settings.txt", SettingsScript(), TPack::Plain);
+  out.Text("theatre.txt", TheatreScript(), TPack::Plain);
   std::vector<TCursorFrame> cursor;
   for (auto& argb : art::HandCursor()) cursor.push_back(TCursorFrame{32, 32, 10, 4, std::move(argb)});
   out.Write(root / "data" / "hand.ani", AniBytes(cursor, 20));

@@ -39,7 +39,7 @@ void WriteButtons(TOutput& out, const std::vector<TButton>& buttons, const std::
   int n = 0;
   for (const TButton& b : buttons) {
     if (b.item.empty()) continue;
-    const int size = std::min(24, b.box.h - 20);
+    const int size = b.labelSize > 0 ? b.labelSize : std::min(24, b.box.h - 20);
     const int top = (b.box.h - size) / 2 - 1;
     out.Picture(b.item, "pic\\" + folder + "\\button" + Num(n++) + ".bmp", ButtonFaces(b.box.w, b.box.h, b.colour),
                 TPack::Plain, 24, {{-1, top, size, 0xFFFFFF, b.label}, {-1, b.box.h + top, size, 0xFFFFA0, b.label}});

@@ -24,6 +24,7 @@ struct TButton {
   TBox box;
   TRgb colour;        // face colour
   std::string line;   // the script line a click runs
+  int labelSize = 0;  // pixels; 0 for one that suits the button's height
 };
 
 // The map colour of the button at Index of a table (never black, the map's

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "Output.h"
+#include "ScreenArt.h"
 
 // The start count-down before a slot game: its background, the digits 1 to
 // 4 and its two sounds. Script: data\countdown.txt, from @カウントダウン
@@ -32,3 +34,18 @@ std::string QuizScript();
 // Script: data\settings.txt, from @設定 back to @タイトル.
 void WriteSettings(TOutput& out);
 std::string SettingsScript();
+
+// The movie theatre on the scene viewer: five scenes of generated movies
+// with their sub-window movies, camera paths, timer, gauge, three volume
+// banks with pips, two voice tracks, effects, ambience, a vibration track
+// and the quality switch. Script: data\theatre.txt, from @シアター back to
+// @タイトル.
+void WriteTheatre(TOutput& out);
+std::string TheatreScript();
+// The settings' theatre page: its buttons (the volume words with their
+// pips and the quality switch), the layers the viewer binds there (a small
+// screen, the gauge, the pips, the quality strip) and the viewer's lines.
+std::vector<screen::TButton> TheatrePreviewButtons();
+std::string TheatrePreviewLayers();
+std::string TheatrePreviewViewer();
+std::vector<TLabel> TheatrePreviewLabels();  // the volume banks' names

@@ -48,6 +48,7 @@ std::string MainScript() {
 スクリプト追加,ranking.txt
 スクリプト追加,quiz.txt
 スクリプト追加,settings.txt
+スクリプト追加,theatre.txt
 画面サイズ,800,600
 
 @タイトル

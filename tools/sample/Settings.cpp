@@ -30,6 +30,7 @@ std::vector<TButton> WithTabs(std::vector<TButton> page) {
   const TRgb tab{150, 90, 50};
   page.push_back({"設定タブ振動", "振動", {40, 90, 170, 40}, tab, ToPage(1)});
   page.push_back({"設定タブ画面", "画面の調整", {220, 90, 170, 40}, tab, ToPage(2)});
+  page.push_back({"設定タブシアター", "シアター", {400, 90, 170, 40}, tab, ToPage(3)});
   page.push_back({"設定戻る", "タイトルへ", {600, 530, 180, 48}, {90, 110, 150}, ToPage(0)});
   return page;
 }
@@ -76,6 +77,11 @@ const std::vector<TButton>& PictureButtons() {
   return b;
 }
 
+const std::vector<TButton>& TheatreButtons() {
+  static const std::vector<TButton> b = WithTabs(TheatrePreviewButtons());
+  return b;
+}
+
 TImage PictureBackground() {
   TImage img = screen::Backdrop({20, 20, 30}, {40, 30, 40}, kAccent);
   for (int row = 0; row < 3; ++row) {
@@ -112,7 +118,7 @@ void WriteSettings(TOutput& out) {
   for (int i = 1; i <= 6; ++i)
     out.Picture("設定振動印" + Num(i), "pic\\settings\\lamp.bmp", screen::Badge(kLamp, {80, 255, 120}), TPack::Plain);
   screen::WriteButtons(out, VibrationButtons(), "settings\\vibration");
-  out.Picture("設定振動マップ", "pic\\settings\\vibrationmap.bmp", screen::ClickMap(VibrationButtons()), TPack::Plain);
+  out.Picture("設定振動マップ", "pic\\settings\\vibrationmap.bmp", screen::ClickMap(VibrationButtons()), TPack::Packed);
   out.Picture("設定パッドあり", "pic\\settings\\pad.bmp", screen::MessagePanel(320, 44, kAccent), TPack::Plain, 24,
               {{-1, 11, 20, 0x80FF90, "振動するゲームパッドがあります"}});
   out.Picture("設定パッドなし", "pic\\settings\\nopad.bmp", screen::MessagePanel(320, 44, kAccent), TPack::Plain, 24,
@@ -129,17 +135,33 @@ void WriteSettings(TOutput& out) {
   for (const char* knob : {"設定つまみ明度", "設定つまみコントラスト", "設定つまみ彩度"})
     out.Picture(knob, "pic\\settings\\knob.bmp", Knob(), TPack::Plain);
   screen::WriteButtons(out, PictureButtons(), "settings\\picture");
-  out.Picture("設定画面マップ", "pic\\settings\\picturemap.bmp", screen::ClickMap(PictureButtons()), TPack::Plain);
+  out.Picture("設定画面マップ", "pic\\settings\\picturemap.bmp", screen::ClickMap(PictureButtons()), TPack::Packed);
+
+  // The theatre page: a small screen of the theatre's first scene with its
+  // sounds, the volume words and the quality switch.
+  std::vector<TLabel> theatre = TheatrePreviewLabels();
+  theatre.push_back({-1, 18, 40, 0xFFFFFF, "設定"});
+  theatre.push_back({40, 140, 24, 0xFFE0C0, "シアターの画質と音量"});
+  theatre.push_back({420, 290, 20, 0xFFFFFF, "画質を上げると"});
+  theatre.push_back({420, 318, 20, 0xFFFFFF, "映像の線がなめらかになります"});
+  theatre.push_back({40, 500, 20, 0xFFFFFF, "選んだ画質と音量は Config.dat に残ります"});
+  out.Picture("設定シアター背景", "pic\\settings\\theatre.bmp", screen::Backdrop({30, 20, 20}, {60, 30, 40}, kAccent),
+              TPack::Packed, 24, theatre);
+  screen::WriteButtons(out, TheatreButtons(), "settings\\theatre");
+  out.Picture("設定シアターマップ", "pic\\settings\\theatremap.bmp", screen::ClickMap(TheatreButtons()), TPack::Packed);
 }
 
 std::string SettingsScript() {
-  std::string s = R"(# 設定: 振動、画面の調整
+  std::string s = R"(# 設定: 振動、画面の調整、シアターの画質と音量
 @設定
 @設定へ1
 Reg6,<-,1
 ジャンプ,@設定出口
 @設定へ2
 Reg6,<-,2
+ジャンプ,@設定出口
+@設定へ3
+Reg6,<-,3
 ジャンプ,@設定出口
 
 @設定振動
@@ -178,14 +200,34 @@ Reg6,<-,2
 待機,-1,クリック無効,,フェードアウト,0,0,0
 ジャンプ,@設定画面待ち
 
-# どのページも出口を通る: 設定モードを終えてから Reg6 のページへ
+@設定シアター
+レイヤー消去
+クリックポイント消去
+音声停止,2
+レイヤー追加,設定シアター背景,0,0,1,固定
+)";
+  s += TheatrePreviewLayers();
+  s += screen::ButtonLines(TheatreButtons(), "設定シアターマップ");
+  s += TheatrePreviewViewer();
+  s += screen::FadeIn(300);
+  s += R"(@設定シアター待ち
+待機,-1,クリック無効
+ジャンプ,@設定シアター待ち
+
+# どのページも出口を通る: 設定モードとビューアを終えてから Reg6 のページへ
 @設定へ0
 Reg6,<-,0
 @設定出口
 振動コンフィグモード終了
 コンフィグモード終了
+ビュー停止
+音声停止,1
+音声停止,2
+音声停止,3
+音声停止,4
 分岐,Reg6,=,1,"ジャンプ,@設定振動"
 分岐,Reg6,=,2,"ジャンプ,@設定画面"
+分岐,Reg6,=,3,"ジャンプ,@設定シアター"
 ジャンプ,@タイトル
 )";
   return s;
