@@ -1,5 +1,5 @@
 // The picture quiz as a player meets it: the title's quiz button, the rules
-// page scrolled by the wheel, twenty questions in Japanese on the board (one
+// page scrolled by the wheel and back by its link, twenty questions in Japanese on the board (one
 // let run out of time lamp by lamp), answers with the two buttons, the
 // remaining count and the correct rate in the quiz's digits, the certificate
 // of the score, and the totals kept in Config.dat.
@@ -13,6 +13,7 @@ namespace {
 
 constexpr int32_t kQuizX = 160, kQuizY = 510;
 constexpr int32_t kBeginX = 305, kBeginY = 548;
+constexpr int32_t kTopLinkX = 400, kTopLinkY = 878;  // on the rules page
 constexpr int32_t kRightX = 300, kWrongX = 500, kAnswerY = 520;
 constexpr int32_t kBackX = 495, kBackY = 548;
 // The board's place on the screen, and the quiz's fixed places for its digits.
@@ -45,6 +46,14 @@ TEST(SampleGameQuiz, TwentyQuestionsToTheCertificateWithTheTotalsKept) {
   const TScreenShot scrolled = g.Shot();
   EXPECT_GT(DifferingPixels(rules, scrolled, 0, 100, 800, 500), 20000) << "the rules did not scroll";
   EXPECT_EQ(DifferingPixels(rules, scrolled, 0, 500, 800, 600), 0) << "the button bar stays";
+  // At the end of the page a link of the page itself leads back to its top.
+  for (int i = 0; i < 10; ++i) g.Wheel(true);
+  g.Frames(2);
+  EXPECT_EQ(g.Form().GameSys()->OffsetY, -400);
+  g.Click(kTopLinkX, kTopLinkY - 400);
+  g.Frames(2);
+  EXPECT_EQ(g.Form().GameSys()->OffsetY, 0);
+  EXPECT_EQ(DifferingPixels(rules, g.Shot()), 0) << "the top of the rules did not come back";
 
   g.Click(kBeginX, kBeginY);
   ASSERT_TRUE(g.FramesUntil([&] { return g.Form().vrkQuizSys() && g.Form().vrkQuizSys()->QuestionShown; }, 100));

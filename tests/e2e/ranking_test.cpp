@@ -20,6 +20,7 @@ using namespace vrkslot;
 constexpr int32_t kStartX = 400, kStartY = 430;
 constexpr int32_t kEndX = 740, kEndY = 40;
 constexpr int32_t kRegisterX = 290, kRegisterY = 448;
+constexpr uint32_t kAtCountDown = 2000000;
 constexpr const char* kRankingScript = "/cgi-bin/slot/ranking.cgi";
 constexpr const char* kRateFile = "/cgi-bin/slot/rate.dat";
 
@@ -58,6 +59,9 @@ TEST(SampleGameRanking, TakesTheDaysSettingCountsDownAndRegistersTheResult) {
   // their digits and stay hidden, 4 comes enlarged first, a tick sounds for
   // each digit and the start sound at the last.
   ASSERT_TRUE(g.FramesUntil([&] { return g.Form().CountDown >= 0; }, 20000));
+  // The loads took real time; from one fixed moment on the machine's seed,
+  // and so its play, are the same in every run.
+  g.Clock().Set(kAtCountDown);
   const TScreenShot start = g.Shot();
   EXPECT_EQ(g.LayerItem(0), "カウントダウン背景");
   for (int32_t i = 1; i <= 4; ++i) {

@@ -21,6 +21,7 @@ constexpr TBox kBoard{40, 96, 720, 270};
 constexpr int kLampX = 222, kLampY = 378, kLampW = 34, kLampStep = 36;
 constexpr int kDigitW = 36, kDigitH = 48;
 constexpr TBox kMark{300, 130, 200, 200};
+constexpr TBox kTopLink{320, 858, 160, 40};  // on the rules page, which scrolls
 
 struct TQuestion {
   bool answer;
@@ -223,6 +224,9 @@ void WriteQuiz(TOutput& out) {
        "合格 10問以上", "努力賞 5問以上", "残念賞 4問まで", "", "正答率と挑戦の回数は", "Config.dat に残ります。"},
       150, 26, 0xE8FFE8);
   ruleText.push_back({-1, 18, 40, 0xFFFFFF, "ピクチャークイズ"});
+  // A link at the end of the page, on the page itself: it scrolls with it.
+  rules.FillRoundRect(kTopLink.x, kTopLink.y, kTopLink.w, kTopLink.h, 8, {40, 90, 70});
+  ruleText.push_back({-1, kTopLink.y + 8, 22, 0xFFFFFF, "▲ 先頭へ"});
   out.Picture("クイズ説明", "pic\\quiz\\rules.bmp", rules, TPack::Packed, 24, ruleText);
   // A fixed bar for the buttons, over the scrolling page.
   TImage bar(800, 100, {10, 20, 24});
@@ -230,6 +234,9 @@ void WriteQuiz(TOutput& out) {
   out.Picture("クイズ説明帯", "pic\\quiz\\rulesbar.bmp", bar, TPack::Plain);
   screen::WriteButtons(out, RuleButtons(), "quiz\\rules");
   out.Picture("クイズ説明マップ", "pic\\quiz\\rulesmap.bmp", screen::ClickMap(RuleButtons()), TPack::Packed);
+  TImage linkMap(800, 1000);
+  linkMap.FillRect(kTopLink.x, kTopLink.y, kTopLink.w, kTopLink.h, {0, 200, 100});
+  out.Picture("クイズ説明リンク", "pic\\quiz\\rulesmap2.bmp", linkMap, TPack::Packed);
   out.Picture("パーフェクト印", "pic\\quiz\\perfect.bmp", screen::Badge(150, {230, 170, 30}), TPack::Plain, 24,
               {{-1, 48, 24, 0xFFFFFF, "パーフェクト"}, {-1, 80, 20, 0xFFFFFF, "達成"}});
 
@@ -311,12 +318,20 @@ std::string QuizScript() {
 )";
   s += screen::LayerLine("クイズ説明帯", 0, 500);
   s += screen::ButtonLines(RuleButtons(), "クイズ説明マップ");
+  // The link's map scrolls with the page; its point is in the page's pixels.
+  s += "クリックマップ,クイズ説明リンク\nクリックポイント," + Num(kTopLink.CentreX()) + "," + Num(kTopLink.CentreY()) +
+       ",\"ジャンプ,@クイズ先頭へ\"\n";
   s += R"(分岐,RegPerfect,=,1,"レイヤー追加,パーフェクト印,630,90,1,固定,透過"
 )";
   s += screen::FadeIn(400);
   s += R"(@クイズ説明待ち
 待機,-1,クリック無効
-ジャンプ,@クイズ説明待ち
+ジャンプ,@クイズ説明待ち,↑
+@クイズ先頭へ
+スクロールリセット
+# スクロールリセットは何も描き直さないので、画面全体を合成し直す
+画面サイズ,800,600
+ジャンプ,@クイズ説明待ち,↑
 
 @クイズ開始
 スクロールリセット

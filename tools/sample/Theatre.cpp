@@ -7,9 +7,11 @@
 // that when one is put out the button over it is drawn again. The settings'
 // theatre page binds a smaller screen, the same pips and quality strip and
 // the same sounds, to change the viewer's quality and volumes.
+#include <algorithm>
 #include <cmath>
 
 #include "Art.h"
+#include "PixelFont.h"
 #include "ScreenArt.h"
 #include "Screens.h"
 
@@ -199,6 +201,26 @@ TFrames Reels() {
       img.Blit(reel, x, 70);
     }
     img.FillRect(40, 236, 560, 4, {255, 60, 60});
+    frames.push_back(std::move(img));
+  }
+  return frames;
+}
+
+// The curtain that opens before the theatre: two halves drawn apart over
+// the dark stage, in a second.
+TFrames Curtain() {
+  TFrames frames;
+  for (int f = 0; f < 24; ++f) {
+    TImage img(800, 600, {10, 6, 8});
+    DrawPixelText(img, 400 - PixelTextWidth("PIVANA THEATRE", 4) / 2, 280, "PIVANA THEATRE", {230, 190, 80}, 4);
+    const int open = f * f * 400 / (23 * 23);
+    for (int side = 0; side < 2; ++side) {
+      const int x = side ? 400 + open : 0, w = 400 - open;
+      for (int fold = 0; fold < w; fold += 40)
+        img.FillRect(side ? x + fold : x + w - fold - 40, 0, std::min(40, w - fold), 600,
+                     fold / 40 % 2 ? TRgb{150, 20, 30} : TRgb{120, 10, 24});
+    }
+    img.FillRect(0, 0, 800, 40, {90, 8, 16});
     frames.push_back(std::move(img));
   }
   return frames;
@@ -453,6 +475,8 @@ void WriteTheatre(TOutput& out) {
     out.Sound(Scene("シアター環境", i), "se\\theatre\\ambience" + Num(i + 1) + ".wav", Ambience(i), TPack::Packed);
   }
 
+  out.Movie("シアター幕", "mov\\theatre\\curtain.rcx", Curtain(), 24);
+
   // The theatre's background: the screen's frame, the panels' labels and
   // the scenes' names by their buttons.
   TImage back(800, 600, {40, 8, 14});
@@ -496,6 +520,10 @@ std::string TheatreScript() {
 レイヤー消去
 クリックポイント消去
 音声停止,2
+# 幕が開ききるまで待つ: 動画が最後のコマに着くと待機が終わる
+レイヤー追加,シアター幕,0,0,1,固定
+待機,-1,クリック無効,シアター幕
+レイヤー消去
 レイヤー追加,シアター背景,0,0,1,固定
 )";
   s += ViewerLayers("シアター画面", kScreen, "シアターゲージ", kGauge);
