@@ -1,7 +1,9 @@
 // RICX decode and load beside their baselines: decoding one 800 x 600 frame
 // of a movie-like mix of codes against memcpy of an 800 x 600 x 3 picture,
-// and loading a 60-frame movie against a bare zlib inflate of its block data.
+// and loading a 60-frame movie against a bare inflate of its block data by
+// libdeflate, which the loader uses, and by zlib.
 #include <benchmark/benchmark.h>
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -166,10 +168,26 @@ void BM_RixZlibInflate60(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * m.dataSize));
 }
 
+// libdeflate's inflate of the same zlib stream into a fresh buffer.
+void BM_RixLibdeflateInflate60(benchmark::State& state) {
+  const TMovieBytes& m = Movie60();
+  libdeflate_decompressor* d = libdeflate_alloc_decompressor();
+  for (auto _ : state) {
+    std::vector<uint8_t> out(m.dataSize);
+    if (libdeflate_zlib_decompress(d, m.file.data() + m.packedAt, m.file.size() - m.packedAt, out.data(), out.size(),
+                                   nullptr) != LIBDEFLATE_SUCCESS)
+      state.SkipWithError("inflate failed");
+    benchmark::DoNotOptimize(out.data());
+  }
+  libdeflate_free_decompressor(d);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * m.dataSize));
+}
+
 }  // namespace
 
 BENCHMARK(BM_RixMemcpy800x600x3);
 BENCHMARK(BM_RixDecodeFrame800x600);
 BENCHMARK(BM_RixDecodeShuffledFrame800x600);
 BENCHMARK(BM_RixZlibInflate60)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RixLibdeflateInflate60)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RixLoadMovie60)->Unit(benchmark::kMillisecond);
