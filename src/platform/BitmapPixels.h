@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -44,6 +45,24 @@ class TPixelEncoder {
   const std::vector<TPaletteEntry>& palette_;
   TColor lastColor_ = clInvalid;
   uint8_t lastIndex_ = 0;
+};
+
+// The keyed copy of an unscaled run of 24-bit pixels, the loop of every
+// transparent layer and movie: pixels of the key colour are left out, the
+// destination keeps its own there. Set up once a draw. Every path gives the
+// same bytes: Widest is the widest the processor has (AVX-512 byte masks,
+// else SSE2), the others are there for the tests to compare.
+class TKeyedRun24 {
+ public:
+  enum class TPath { Widest, Avx512, Sse2, Plain };
+  explicit TKeyedRun24(TColor key, TPath path = TPath::Widest);
+  void Copy(const uint8_t* src, uint8_t* dst, size_t n) const;
+  TPath Path() const { return path_; }
+
+ private:
+  alignas(64) uint8_t pattern_[64];  // the key's bytes repeated, from blue
+  uint8_t key_[3];
+  TPath path_;
 };
 
 }  // namespace bitmap_detail

@@ -8,6 +8,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 #include "platform/Bitmap.h"
 #include "platform/BitmapPixels.h"
@@ -109,38 +112,41 @@ TColor Combine(TCopyMode mode, TColor s, TColor d) {
   }
 }
 
-// Keyed copy of 24-bit rows: the loop of every transparent layer and movie.
-void KeyedRow24(const uint8_t* src, const std::vector<int32_t>& xs, uint8_t* dst, bool identity, TColor key) {
+// Keyed copy of scaled 24-bit rows, pixel by pixel through the column table.
+void KeyedScaledRow24(const uint8_t* src, const std::vector<int32_t>& xs, uint8_t* dst, TColor key) {
   const uint8_t kb = ColorBlue(key), kg = ColorGreen(key), kr = ColorRed(key);
-  const size_t n = xs.size();
-  if (!identity) {
-    for (size_t i = 0; i < n; ++i, dst += 3) {
-      const uint8_t* sp = src + 3 * static_cast<size_t>(xs[i]);
-      if (sp[0] == kb && sp[1] == kg && sp[2] == kr) continue;
-      dst[0] = sp[0];
-      dst[1] = sp[1];
-      dst[2] = sp[2];
-    }
-    return;
+  for (size_t i = 0; i < xs.size(); ++i, dst += 3) {
+    const uint8_t* sp = src + 3 * static_cast<size_t>(xs[i]);
+    if (sp[0] == kb && sp[1] == kg && sp[2] == kr) continue;
+    dst[0] = sp[0];
+    dst[1] = sp[1];
+    dst[2] = sp[2];
   }
-  const uint8_t* sp = src + 3 * static_cast<size_t>(xs[0]);
-  size_t i = 0;
+}
+
+void KeyedRunPlain(const uint8_t* sp, uint8_t* dst, size_t n, const uint8_t* k) {
+  for (size_t i = 0; i < n; ++i, sp += 3, dst += 3) {
+    if (sp[0] == k[0] && sp[1] == k[1] && sp[2] == k[2]) continue;
+    dst[0] = sp[0];
+    dst[1] = sp[1];
+    dst[2] = sp[2];
+  }
+}
+
 #if defined(__SSE2__)
-  // Sixteen pixels (three 16-byte vectors) a step; a pixel is keyed when all
-  // three of its bytes match, and keyed pixels take the destination's bytes.
-  auto pattern = [&](int phase) {
-    const uint8_t k[3] = {kb, kg, kr};
-    alignas(16) uint8_t b[16];
-    for (int j = 0; j < 16; ++j) b[j] = k[(phase + j) % 3];
-    return _mm_load_si128(reinterpret_cast<const __m128i*>(b));
-  };
-  const __m128i key0 = pattern(0), key1 = pattern(1), key2 = pattern(2);
+// Sixteen pixels (three 16-byte vectors) a step; a pixel is keyed when all
+// three of its bytes match, and keyed pixels take the destination's bytes.
+// Answers how many pixels it did.
+size_t KeyedRunSse2(const uint8_t* sp, uint8_t* dst, size_t n, const uint8_t* pattern) {
+  const __m128i* kp = reinterpret_cast<const __m128i*>(pattern);
+  const __m128i key0 = _mm_load_si128(kp), key1 = _mm_load_si128(kp + 1), key2 = _mm_load_si128(kp + 2);
   const __m128i bits = _mm_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128);
   auto byteMask = [&bits](unsigned keep16) {
     __m128i spread = _mm_unpacklo_epi64(_mm_set1_epi8(static_cast<char>(keep16 & 0xFF)),
                                         _mm_set1_epi8(static_cast<char>(keep16 >> 8)));
     return _mm_cmpeq_epi8(_mm_and_si128(spread, bits), bits);
   };
+  size_t i = 0;
   for (; i + 16 <= n; i += 16) {
     const __m128i* s = reinterpret_cast<const __m128i*>(sp + 3 * i);
     __m128i* d = reinterpret_cast<__m128i*>(dst + 3 * i);
@@ -155,6 +161,7 @@ void KeyedRow24(const uint8_t* src, const std::vector<int32_t>& xs, uint8_t* dst
       _mm_storeu_si128(d + 2, s2);
       continue;
     }
+    if (first == 0x249249249249ull) continue;  // all sixteen keyed
     uint64_t keep = first | (first << 1) | (first << 2);
     __m128i m0 = byteMask(static_cast<unsigned>(keep & 0xFFFF));
     __m128i m1 = byteMask(static_cast<unsigned>((keep >> 16) & 0xFFFF));
@@ -163,15 +170,65 @@ void KeyedRow24(const uint8_t* src, const std::vector<int32_t>& xs, uint8_t* dst
     _mm_storeu_si128(d + 1, _mm_or_si128(_mm_and_si128(m1, _mm_loadu_si128(d + 1)), _mm_andnot_si128(m1, s1)));
     _mm_storeu_si128(d + 2, _mm_or_si128(_mm_and_si128(m2, _mm_loadu_si128(d + 2)), _mm_andnot_si128(m2, s2)));
   }
+  return i;
+}
 #endif
-  for (; i < n; ++i) {
-    const uint8_t* p = sp + 3 * i;
-    if (p[0] == kb && p[1] == kg && p[2] == kr) continue;
-    dst[3 * i] = p[0];
-    dst[3 * i + 1] = p[1];
-    dst[3 * i + 2] = p[2];
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define PIVANA_KEYED_AVX512 1
+// Sixteen pixels (48 bytes) a step through byte masks: loads and stores
+// leave out what lies behind the run, and a store leaves out the keyed
+// pixels' bytes, so the destination is never read.
+__attribute__((target("avx512f,avx512bw"))) void KeyedRunAvx512(const uint8_t* sp, uint8_t* dst, size_t n,
+                                                                const uint8_t* pattern) {
+  const __m512i key = _mm512_loadu_si512(pattern);
+  for (size_t i = 0; i < n; i += 16) {
+    const size_t count = n - i < 16 ? n - i : 16;
+    const __mmask64 lanes = count == 16 ? 0xFFFFFFFFFFFFull : (uint64_t{1} << (3 * count)) - 1;
+    const __m512i v = _mm512_maskz_loadu_epi8(lanes, sp + 3 * i);
+    const uint64_t eq = _mm512_mask_cmpeq_epi8_mask(lanes, v, key);
+    const uint64_t first = eq & (eq >> 1) & (eq >> 2) & 0x249249249249ull;
+    const uint64_t keep = first | (first << 1) | (first << 2);
+    _mm512_mask_storeu_epi8(dst + 3 * i, lanes & ~keep, v);
   }
 }
+#endif
+
+}  // namespace
+
+TKeyedRun24::TKeyedRun24(TColor key, TPath path) {
+  key_[0] = ColorBlue(key);
+  key_[1] = ColorGreen(key);
+  key_[2] = ColorRed(key);
+  for (size_t j = 0; j < sizeof pattern_; ++j) pattern_[j] = key_[j % 3];
+  if (path == TPath::Widest) {
+#ifdef PIVANA_KEYED_AVX512
+    static const bool avx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+    if (avx512) path = TPath::Avx512;
+#endif
+    if (path == TPath::Widest) path = TPath::Sse2;
+  }
+#ifndef PIVANA_KEYED_AVX512
+  if (path == TPath::Avx512) path = TPath::Sse2;
+#endif
+  path_ = path;
+}
+
+void TKeyedRun24::Copy(const uint8_t* src, uint8_t* dst, size_t n) const {
+  size_t i = 0;
+  switch (path_) {
+#ifdef PIVANA_KEYED_AVX512
+    case TPath::Avx512: return KeyedRunAvx512(src, dst, n, pattern_);
+#endif
+#if defined(__SSE2__)
+    case TPath::Sse2: i = KeyedRunSse2(src, dst, n, pattern_); break;
+#endif
+    default: break;
+  }
+  KeyedRunPlain(src + 3 * i, dst + 3 * i, n - i, key_);
+}
+
+namespace {
 
 void Blit(TBitmap& dst, const TRect& dr, const TBitmap& src, const TRect& sr, TCopyMode mode, bool keyed,
           TColor key) {
@@ -216,9 +273,15 @@ void Blit(TBitmap& dst, const TRect& dr, const TBitmap& src, const TRect& sr, TC
     return;
   }
   if (keyed && sf == TPixelFormat::Bit24 && df == TPixelFormat::Bit24) {
-    for (size_t j = 0; j < ay.S.size(); ++j)
-      KeyedRow24(src.ScanLine(ay.S[j]), ax.S, dst.ScanLine(ay.D0 + static_cast<int32_t>(j)) + 3 * ax.D0,
-                 ax.Identity, key);
+    const TKeyedRun24 run(key);
+    for (size_t j = 0; j < ay.S.size(); ++j) {
+      const uint8_t* srow = src.ScanLine(ay.S[j]);
+      uint8_t* drow = dst.ScanLine(ay.D0 + static_cast<int32_t>(j)) + 3 * ax.D0;
+      if (ax.Identity)
+        run.Copy(srow + 3 * static_cast<size_t>(ax.S[0]), drow, n);
+      else
+        KeyedScaledRow24(srow, ax.S, drow, key);
+    }
     return;
   }
 

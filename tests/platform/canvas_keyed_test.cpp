@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "platform/Bitmap.h"
+#include "platform/BitmapPixels.h"
 
 // The keyed 24-bit draw at 1:1 against a pixel-by-pixel reference, over
 // widths around the wide loop's five-pixel steps, key runs of every length,
@@ -54,6 +56,40 @@ TEST(CanvasKeyed, UnscaledDrawMatchesPixelRule) {
             ASSERT_EQ(dst.PixelColor(x, y), want[k]) << "w " << w << " left " << left << " dx " << dx << " at " << x
                                                      << "," << y;
       }
+    }
+  }
+}
+
+// Every path of the keyed run gives the pixel rule's bytes, over lengths
+// around each loop's steps, with key runs long and short and near-keys, and
+// writes nothing behind the run.
+TEST(CanvasKeyed, EveryRunPathMatchesThePixelRule) {
+  using bitmap_detail::TKeyedRun24;
+  const TColor key = RGBToColor(10, 200, 30);
+  const uint8_t k[3] = {30, 200, 10};  // as stored: blue, green, red
+  uint32_t seed = 777;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return seed >> 16;
+  };
+  for (auto path : {TKeyedRun24::TPath::Widest, TKeyedRun24::TPath::Avx512, TKeyedRun24::TPath::Sse2,
+                    TKeyedRun24::TPath::Plain}) {
+    const TKeyedRun24 run(key, path);
+    for (size_t n = 0; n <= 100; ++n) {
+      std::vector<uint8_t> src(3 * n + 64), dst(3 * n + 64), want;
+      for (size_t i = 0; i < n; ++i) {
+        const uint32_t r = next();
+        uint8_t* p = &src[3 * i];
+        const bool keyed = (i / 20) % 2 == 1 || r % 3 == 0;
+        std::memcpy(p, k, 3);
+        if (!keyed) p[r % 3 / 2 + (r >> 8) % 2] ^= static_cast<uint8_t>(1 + (r >> 4) % 255);  // one byte off
+      }
+      for (auto& b : dst) b = static_cast<uint8_t>(next());
+      want = dst;
+      for (size_t i = 0; i < n; ++i)
+        if (std::memcmp(&src[3 * i], k, 3) != 0) std::memcpy(&want[3 * i], &src[3 * i], 3);
+      run.Copy(src.data(), dst.data(), n);
+      ASSERT_EQ(dst, want) << "path " << static_cast<int>(run.Path()) << " length " << n;
     }
   }
 }
