@@ -30,6 +30,13 @@ uint8_t* PixelAt(const TRImageInfo& info, int64_t x, int64_t y, int bpp) {
   return info.Bits + y * info.Pitch + x * bpp;
 }
 
+bool UsesAvx2(TRPixelPath path) {
+  return (path == TRPixelPath::Vector || path == TRPixelPath::Avx2) && blend_kernels::CpuHasAvx2();
+}
+bool UsesSse2(TRPixelPath path) {
+  return path == TRPixelPath::Vector || path == TRPixelPath::Avx2 || path == TRPixelPath::Sse2;
+}
+
 // ---- saturating add
 
 void AddRowPortable(uint8_t* d, const uint8_t* s, size_t n) {
@@ -51,8 +58,9 @@ void AddRowVector(uint8_t* d, const uint8_t* s, size_t n, bool avx2) {
   AddRowPortable(d + k, s + k, n - k);
 }
 
-// ---- colour mix. Pattern holds the colour of every byte of 48 (a multiple
-// of both the 3- and the 4-byte pixel), starting with a pixel's first byte.
+// ---- colour mix. Pattern holds the colour of every byte of 192 (a multiple
+// of both the 3- and the 4-byte pixel and of every vector's width), starting
+// with a pixel's first byte.
 
 void BlendRowPortable(uint8_t* p, size_t n, size_t phase, const uint8_t* pattern, unsigned w) {
   for (size_t k = 0; k < n; ++k)
@@ -65,15 +73,20 @@ void BlendRectVector(uint8_t* first, intptr_t pitch, int64_t rows, size_t n, con
   // The AVX2 part of a row ends on a multiple of 96 bytes, so the pattern
   // starts over where the rest begins.
   const size_t done = avx2 ? blend_kernels::BlendRectAvx2(first, pitch, rows, n, pattern, w) : 0;
+  if (n - done < 16) {
+    for (int64_t j = 0; j < rows; ++j) BlendRowPortable(first + j * pitch + done, n - done, 0, pattern, w);
+    return;
+  }
 #ifdef PIVANA_HAVE_SSE2
   // old * (256 - w) + c * w never exceeds 255 * 256, so 16-bit lanes hold it.
   const __m128i keep = _mm_set1_epi16(static_cast<short>(256 - w));
+  const __m128i weight = _mm_set1_epi16(static_cast<short>(w));
   const __m128i zero = _mm_setzero_si128();
   __m128i add[6];
-  for (int i = 0; i < 6; ++i) {
-    alignas(16) uint16_t lanes[8];
-    for (int j = 0; j < 8; ++j) lanes[j] = static_cast<uint16_t>(pattern[i * 8 + j] * w);
-    add[i] = _mm_load_si128(reinterpret_cast<const __m128i*>(lanes));
+  for (int i = 0; i < 3; ++i) {
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pattern + 16 * i));
+    add[2 * i] = _mm_mullo_epi16(_mm_unpacklo_epi8(c, zero), weight);
+    add[2 * i + 1] = _mm_mullo_epi16(_mm_unpackhi_epi8(c, zero), weight);
   }
 #endif
   for (int64_t j = 0; j < rows; ++j) {
@@ -96,6 +109,21 @@ void BlendRectVector(uint8_t* first, intptr_t pitch, int64_t rows, size_t n, con
 #endif
     BlendRowPortable(p + k, n - k, k % 48, pattern, w);
   }
+}
+
+// The colour of every byte of 192 from the pixel's bytes (blue, green, red,
+// and 0 for the fourth byte of a 32-bit pixel).
+void FillPattern(uint8_t* pattern, int bpp, uint8_t b, uint8_t g, uint8_t r) {
+  if (bpp == 4) {
+    const uint32_t px = b | g << 8 | static_cast<uint32_t>(r) << 16;
+    for (int k = 0; k < 192; k += 4) std::memcpy(pattern + k, &px, 4);
+    return;
+  }
+  // Eight pixels are 24 bytes: three words, each the next phase of the last.
+  const uint64_t bgr = b | g << 8 | static_cast<uint64_t>(r) << 16;
+  const uint64_t six = bgr | bgr << 24 | bgr << 48;
+  const uint64_t words[3] = {six, six >> 16 | bgr << 32 | bgr << 56, six >> 8 | bgr << 40};
+  for (int k = 0; k < 192; k += 24) std::memcpy(pattern + k, words, 24);
 }
 
 // ---- reduction
@@ -220,7 +248,7 @@ void Reduce(const TRImageInfo& dest, int32_t dx, int32_t dy, const TRImageInfo& 
     const uint8_t* row[N];
     for (int y = 0; y < N; ++y) row[y] = PixelAt(source, sx, int64_t{sy} + N * j + y, bpp);
     uint8_t* out = PixelAt(dest, dx, int64_t{dy} + j, bpp);
-    if (path == TRPixelPath::Vector && blend_kernels::CpuHasAvx2()) {
+    if (UsesAvx2(path)) {
       if constexpr (N == 3)
         blend_kernels::Reduce3RowAvx2(out, row, static_cast<int32_t>(cols), bpp);
       else
@@ -228,7 +256,7 @@ void Reduce(const TRImageInfo& dest, int32_t dx, int32_t dy, const TRImageInfo& 
       continue;
     }
 #ifdef PIVANA_HAVE_SSE2
-    if (path == TRPixelPath::Vector || path == TRPixelPath::Sse2) {
+    if (UsesSse2(path)) {
       ReduceRowVector<N>(out, row, static_cast<int32_t>(cols), bpp);
       continue;
     }
@@ -259,11 +287,11 @@ void AddBlendImage(const TRImageInfo& dest, int32_t destX, int32_t destY, const 
   const int bpp = BytesPerPixel(dest.BitCount);
   if (bpp == 0 || dest.Bits == nullptr || source.Bits == nullptr) return;
   const size_t n = static_cast<size_t>(width) * bpp;
-  const bool avx2 = path == TRPixelPath::Vector && blend_kernels::CpuHasAvx2();
+  const bool avx2 = UsesAvx2(path);
   for (int32_t y = 0; y < height; ++y) {
     uint8_t* d = PixelAt(dest, destX, int64_t{destY} + y, bpp);
     const uint8_t* s = PixelAt(source, sourceX, int64_t{sourceY} + y, bpp);
-    if (path == TRPixelPath::Vector || path == TRPixelPath::Sse2)
+    if (UsesSse2(path))
       AddRowVector(d, s, n, avx2);
     else
       AddRowPortable(d, s, n);
@@ -296,14 +324,14 @@ void BlendFillRect(const TRImageInfo& info, int32_t x, int32_t y, int32_t width,
   if (w < 1 || h < 1) return;
 
   const unsigned weight = alpha >= 128 ? alpha + 1u : alpha;
-  const uint8_t colour[4] = {b, g, r, 0};
-  uint8_t pattern[48];
-  for (int k = 0; k < 48; ++k) pattern[k] = colour[k % bpp];
+  alignas(64) uint8_t pattern[192];
+  FillPattern(pattern, bpp, b, g, r);
   const size_t n = static_cast<size_t>(w) * bpp;
-  const bool avx2 = path == TRPixelPath::Vector && blend_kernels::CpuHasAvx2();
   uint8_t* first = PixelAt(info, x0, y0, bpp);
-  if (path == TRPixelPath::Vector || path == TRPixelPath::Sse2) {
-    BlendRectVector(first, info.Pitch, h, n, pattern, weight, avx2);
+  if (path == TRPixelPath::Vector && blend_kernels::CpuHasAvx512()) {
+    blend_kernels::BlendRectAvx512(first, info.Pitch, h, n, pattern, weight);
+  } else if (UsesSse2(path)) {
+    BlendRectVector(first, info.Pitch, h, n, pattern, weight, UsesAvx2(path));
   } else {
     for (int64_t j = 0; j < h; ++j) BlendRowPortable(first + j * info.Pitch, n, 0, pattern, weight);
   }

@@ -17,11 +17,12 @@
 bool HasMMX();
 void DetectMMX();
 
-// How a loop computes. Vector, Sse2 and Portable give the same vector
-// results: Vector with the widest instructions the processor has (AVX2, else
-// SSE2), Sse2 with SSE2 alone, Portable in plain C++ (Sse2 too where the
-// compiler offers no SSE2). Plain gives the results of a processor without MMX.
-enum class TRPixelPath { Vector, Sse2, Portable, Plain };
+// How a loop computes. Vector, Avx2, Sse2 and Portable give the same vector
+// results: Vector with the widest instructions the processor has (AVX-512
+// for the colour mix, AVX2, else SSE2), Avx2 with at most AVX2, Sse2 with
+// SSE2 alone, Portable in plain C++ (Sse2 too where the compiler offers no
+// SSE2). Plain gives the results of a processor without MMX.
+enum class TRPixelPath { Vector, Avx2, Sse2, Portable, Plain };
 
 // Adds Width x Height pixels of Source at (SourceX, SourceY) onto Dest at
 // (DestX, DestY), every byte (the fourth of 32-bit pixels too) limited to 255.

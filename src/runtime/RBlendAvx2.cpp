@@ -275,21 +275,18 @@ PIVANA_AVX2 size_t AddRowAvx2(uint8_t* d, const uint8_t* s, size_t n) {
   return k;
 }
 
-PIVANA_AVX2 size_t BlendRectAvx2(uint8_t* first, intptr_t pitch, int64_t rows, size_t n, const uint8_t* pattern48,
+PIVANA_AVX2 size_t BlendRectAvx2(uint8_t* first, intptr_t pitch, int64_t rows, size_t n, const uint8_t* pattern,
                                  unsigned weight) {
   const __m256i keep = _mm256_set1_epi16(static_cast<short>(256 - weight));
-  // c * weight per lane for the three 32-byte parts of 96 bytes, in the
-  // order that the unpacks give: low = bytes 0-7 and 16-23, high = 8-15 and 24-31.
-  alignas(32) uint16_t lanes[6][16];
-  for (int q = 0; q < 3; ++q)
-    for (int half = 0; half < 2; ++half)
-      for (int j = 0; j < 8; ++j) {
-        int lo = 32 * q + 16 * half + j;
-        lanes[2 * q][8 * half + j] = static_cast<uint16_t>(pattern48[lo % 48] * weight);
-        lanes[2 * q + 1][8 * half + j] = static_cast<uint16_t>(pattern48[(lo + 8) % 48] * weight);
-      }
+  const __m256i w = _mm256_set1_epi16(static_cast<short>(weight));
+  // c * weight per lane for the three 32-byte parts of 96 bytes, widened by
+  // the same unpacks as the pixels.
   __m256i add[6];
-  for (int i = 0; i < 6; ++i) add[i] = _mm256_load_si256(reinterpret_cast<const __m256i*>(lanes[i]));
+  for (int q = 0; q < 3; ++q) {
+    const __m256i c = Load8(pattern + 32 * q);
+    add[2 * q] = _mm256_mullo_epi16(_mm256_unpacklo_epi8(c, _mm256_setzero_si256()), w);
+    add[2 * q + 1] = _mm256_mullo_epi16(_mm256_unpackhi_epi8(c, _mm256_setzero_si256()), w);
+  }
   const size_t done = n / 96 * 96;
   for (int64_t j = 0; j < rows; ++j) {
     uint8_t* p = first + j * pitch;

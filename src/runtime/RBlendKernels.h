@@ -13,9 +13,16 @@ bool CpuHasAvx2();
 
 // Each handles a leading part of the row(s) and answers how many bytes of a
 // row it did (a multiple of 96 for the colour mix, so the pattern phase of
-// the rest is 0). The colour mix covers Rows rows of N bytes, Pitch apart.
+// the rest is 0). The colour mix covers Rows rows of N bytes, Pitch apart;
+// Pattern is the colour of each of 192 bytes from a pixel's first.
 size_t AddRowAvx2(uint8_t* d, const uint8_t* s, size_t n);
-size_t BlendRectAvx2(uint8_t* first, intptr_t pitch, int64_t rows, size_t n, const uint8_t* pattern48,
+size_t BlendRectAvx2(uint8_t* first, intptr_t pitch, int64_t rows, size_t n, const uint8_t* pattern,
+                     unsigned weight);
+
+// True when the processor and the system support AVX-512 (F and BW); decided
+// once. The colour mix in AVX-512 does whole rows (RBlendAvx512.cpp).
+bool CpuHasAvx512();
+void BlendRectAvx512(uint8_t* first, intptr_t pitch, int64_t rows, size_t n, const uint8_t* pattern,
                      unsigned weight);
 
 // One whole output row of the 3:1 or 2:1 reduction (vector results);

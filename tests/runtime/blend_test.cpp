@@ -77,7 +77,7 @@ void RefReduce(int n, TPicture& d, int dx, int dy, TPicture& s, int sx, int sy, 
       }
 }
 
-const TRPixelPath kVectorPaths[] = {TRPixelPath::Vector, TRPixelPath::Sse2, TRPixelPath::Portable};
+const TRPixelPath kVectorPaths[] = {TRPixelPath::Vector, TRPixelPath::Avx2, TRPixelPath::Sse2, TRPixelPath::Portable};
 
 }  // namespace
 
@@ -151,10 +151,11 @@ TEST(BlendFillRect, MatchesTheFormulaOnRandomPictures) {
   std::mt19937 rng(7);
   for (int round = 0; round < 300; ++round) {
     int bits = round % 2 ? 32 : 24;
-    TPicture p(1 + rng() % 70, 2 + rng() % 6, bits, round % 3 == 0);
+    // Rows up to 140 pixels: several steps of every loop and their ends.
+    TPicture p(1 + rng() % 140, 2 + rng() % 6, bits, round % 3 == 0);
     p.Fill(rng);
     int x = static_cast<int>(rng() % 90) - 10, y = static_cast<int>(rng() % 10) - 2;
-    int w = static_cast<int>(rng() % 80) - 2, h = static_cast<int>(rng() % 9);
+    int w = static_cast<int>(rng() % 160) - 2, h = static_cast<int>(rng() % 9);
     uint8_t r = rng(), g = rng(), b = rng(), a = rng() % 4 == 0 ? (rng() % 2 ? 255 : 128) : rng();
     TPicture ref = p;
     RefBlend(ref, x, y, w, h, r, g, b, a);
@@ -206,7 +207,8 @@ TEST(AddBlendImage, MatchesTheFormulaOnRandomPicturesAndOffsets) {
     int w = static_cast<int>(rng() % 70), h = static_cast<int>(rng() % 10);
     TPicture ref = d;
     RefAdd(ref, dx, dy, s, sx, sy, w, h);
-    for (TRPixelPath path : {TRPixelPath::Vector, TRPixelPath::Sse2, TRPixelPath::Portable, TRPixelPath::Plain}) {
+    for (TRPixelPath path :
+         {TRPixelPath::Vector, TRPixelPath::Avx2, TRPixelPath::Sse2, TRPixelPath::Portable, TRPixelPath::Plain}) {
       TPicture q = d;
       AddBlendImage(q.info, dx, dy, s.info, sx, sy, w, h, path);
       ASSERT_EQ(q.mem, ref.mem) << "round " << round;
