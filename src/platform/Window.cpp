@@ -52,6 +52,7 @@ void ExpandRow24To32Plain(const uint8_t* src, uint8_t* dst, int w) {
 }
 
 #if defined(__x86_64__) || defined(__i386__)
+#define PIVANA_EXPAND_SIMD 1
 // Four pixels a step through one byte shuffle; the last loads stop 4 bytes
 // short of the row's end so that no load reads past it.
 __attribute__((target("ssse3"))) void ExpandRow24To32Ssse3(const uint8_t* src, uint8_t* dst, int w) {
@@ -64,15 +65,43 @@ __attribute__((target("ssse3"))) void ExpandRow24To32Ssse3(const uint8_t* src, u
   }
   ExpandRow24To32Plain(src, dst, w - x);
 }
+
+// Sixteen pixels a step through one byte permutation of 48 bytes; the row's
+// end through masks, so nothing behind either row is read or written.
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) void ExpandRow24To32Vbmi(const uint8_t* src, uint8_t* dst,
+                                                                                 int w) {
+  alignas(64) static constexpr uint8_t kSpread[64] = {
+      0,  1,  2,  0, 3,  4,  5,  0, 6,  7,  8,  0, 9,  10, 11, 0, 12, 13, 14, 0, 15, 16,
+      17, 0,  18, 19, 20, 0, 21, 22, 23, 0, 24, 25, 26, 0, 27, 28, 29, 0, 30, 31, 32, 0,
+      33, 34, 35, 0,  36, 37, 38, 0, 39, 40, 41, 0, 42, 43, 44, 0, 45, 46, 47, 0};
+  const __m512i spread = _mm512_load_si512(kSpread);
+  const __m512i alpha = _mm512_set1_epi32(static_cast<int>(0xFF000000u));
+  for (int x = 0; x < w; x += 16, src += 48, dst += 64) {
+    const int n = w - x < 16 ? w - x : 16;
+    const __mmask64 in = n == 16 ? 0xFFFFFFFFFFFFull : (uint64_t{1} << (3 * n)) - 1;
+    const __mmask16 out = static_cast<__mmask16>((1u << n) - 1);
+    // (The masked form: GCC 12 warns of the undefined vector in the plain one.)
+    const __m512i v = _mm512_maskz_permutexvar_epi8(~__mmask64{0}, spread, _mm512_maskz_loadu_epi8(in, src));
+    _mm512_mask_storeu_epi32(dst, out, _mm512_or_si512(v, alpha));
+  }
+}
 #endif
 
-void ExpandRow24To32(const uint8_t* src, uint8_t* dst, int w) {
-#if defined(__x86_64__) || defined(__i386__)
+}  // namespace
+
+void ExpandRow24To32(const uint8_t* src, uint8_t* dst, int32_t w, TRowPath path) {
+#ifdef PIVANA_EXPAND_SIMD
+  static const bool vbmi = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                           __builtin_cpu_supports("avx512vbmi");
   static const bool ssse3 = __builtin_cpu_supports("ssse3");
-  if (ssse3) return ExpandRow24To32Ssse3(src, dst, w);
+  if (path == TRowPath::Widest && vbmi) return ExpandRow24To32Vbmi(src, dst, w);
+  if ((path == TRowPath::Widest || path == TRowPath::Ssse3) && ssse3) return ExpandRow24To32Ssse3(src, dst, w);
 #endif
+  (void)path;
   ExpandRow24To32Plain(src, dst, w);
 }
+
+namespace {
 
 TMouseButton ButtonOf(uint8_t b) {
   if (b == SDL_BUTTON_RIGHT) return TMouseButton::Right;

@@ -83,3 +83,11 @@ class TWindow {
 
 // Virtual-key code of an SDL key code (0 for keys the game has no code for).
 uint16_t VirtualKeyFromSdl(int32_t sdlKeycode);
+
+// The row conversion of CopyToClient for the usual 32-bit surface: Width
+// pixels of blue, green, red become blue, green, red, 0xFF; nothing behind
+// either row is touched. Every path gives the same bytes: Widest is the
+// widest the processor has (AVX-512 byte permutes, else SSSE3 shuffles),
+// the others are there for the tests to compare.
+enum class TRowPath { Widest, Ssse3, Plain };
+void ExpandRow24To32(const uint8_t* src, uint8_t* dst, int32_t width, TRowPath path = TRowPath::Widest);

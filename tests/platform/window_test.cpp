@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <algorithm>
 #include <chrono>
 #include <stdexcept>
 #include <thread>
@@ -115,6 +116,24 @@ TEST(Window, WideRowsCopyEveryPixel) {
     for (int x = 0; x < width; ++x) {
       const uint8_t* p = row.data() + x * 3;
       EXPECT_EQ(w.ClientPixel(x, 2), (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0]) << width << "/" << x;
+    }
+  }
+}
+
+// Every path of the row conversion gives blue, green, red, 0xFF for each
+// pixel, over widths around each loop's steps, and writes nothing behind.
+TEST(Window, EveryRowConversionPathGivesTheSameBytes) {
+  for (TRowPath path : {TRowPath::Widest, TRowPath::Ssse3, TRowPath::Plain}) {
+    for (int width = 0; width <= 70; ++width) {
+      std::vector<uint8_t> src(static_cast<size_t>(width) * 3), dst(static_cast<size_t>(width) * 4 + 64, 0x5A);
+      for (size_t i = 0; i < src.size(); ++i) src[i] = static_cast<uint8_t>(i * 53 + width);
+      std::vector<uint8_t> want = dst;
+      for (int x = 0; x < width; ++x) {
+        std::copy_n(&src[3 * x], 3, &want[4 * x]);
+        want[4 * x + 3] = 0xFF;
+      }
+      ExpandRow24To32(src.data(), dst.data(), width, path);
+      ASSERT_EQ(dst, want) << "path " << static_cast<int>(path) << " width " << width;
     }
   }
 }
