@@ -1,10 +1,11 @@
-// The SSSE3 form of palette blocks, chosen at run time where the processor
-// has it.
+// The SSSE3 and AVX-512 forms of palette blocks, chosen at run time where
+// the processor has them.
 #include "runtime/RIXBlocks.h"
+#include "runtime/RIXDecodeLoop.h"
 
 #ifdef RIX_PALETTE_SSSE3
 
-#include <tmmintrin.h>
+#include <immintrin.h>
 
 namespace rix_detail {
 namespace {
@@ -76,42 +77,40 @@ RIX_SSSE3 void PalettePlanes(uint8_t code, const uint8_t* keys, __m128i* plane) 
   const __m128i w13 = _mm_setr_epi32(0, static_cast<int>(kWhite), 0, static_cast<int>(kWhite));
   const __m128i w3 = _mm_setr_epi32(0, 0, 0, static_cast<int>(kWhite));
   const __m128i w23 = _mm_setr_epi32(0, 0, static_cast<int>(kWhite), static_cast<int>(kWhite));
-  __m128i v[4];
-  int last;  // the vector holding entries 0 and 15
+  __m128i v0, v1, v2, v3;
+  // Black and white, where the code asks for them, go into the vector that
+  // holds entries 0 and 15 (v3, or v1 for three keys).
+  const uint32_t(*fix)[4] = kPaletteOrder.fix[count == 3][code & 3];
+  const __m128i keep = Load(fix[0]), set = Load(fix[1]);
   if (count == 1) {  // keys in 5 and 9
     const __m128i p7 = AvgFloor(kv, _mm_shuffle_epi32(kv, _MM_SHUFFLE(0, 1, 0, 1)));
     const __m128i y = AvgFloor(kv, p7);                                   // 6, 8
-    v[0] = _mm_unpacklo_epi32(_mm_unpacklo_epi32(kv, p7), y);              // 5, 6, 7, 8
-    v[1] = AvgFloor(v[0], w);                                              // 10..13
-    v[2] = AvgFloor(_mm_shuffle_epi32(_mm_unpacklo_epi32(kv, y), _MM_SHUFFLE(2, 3, 1, 0)), zero);  // 1..4
-    const __m128i t = _mm_unpacklo_epi64(_mm_shuffle_epi32(kv, _MM_SHUFFLE(1, 1, 1, 1)), _mm_unpacklo_epi32(p7, v[1]));
-    v[3] = AvgFloor(t, _mm_or_si128(_mm_and_si128(t, lane0), w13));       // 9, 14, 0, 15
-    last = 3;
+    v0 = _mm_unpacklo_epi32(_mm_unpacklo_epi32(kv, p7), y);              // 5, 6, 7, 8
+    v1 = AvgFloor(v0, w);                                              // 10..13
+    v2 = AvgFloor(_mm_shuffle_epi32(_mm_unpacklo_epi32(kv, y), _MM_SHUFFLE(2, 3, 1, 0)), zero);  // 1..4
+    const __m128i t = _mm_unpacklo_epi64(_mm_shuffle_epi32(kv, _MM_SHUFFLE(1, 1, 1, 1)), _mm_unpacklo_epi32(p7, v1));
+    v3 = _mm_or_si128(_mm_and_si128(AvgFloor(t, _mm_or_si128(_mm_and_si128(t, lane0), w13)), keep), set);  // 9, 14, 0, 15
   } else if (count == 2) {  // keys in 5, 7 and 9
     const __m128i y = AvgFloor(_mm_shuffle_epi32(kv, _MM_SHUFFLE(3, 2, 2, 0)),
                                _mm_shuffle_epi32(kv, _MM_SHUFFLE(3, 0, 1, 1)));  // 6, 8, 10
-    v[0] = _mm_unpacklo_epi32(kv, y);                                             // 5, 6, 7, 8
+    v0 = _mm_unpacklo_epi32(kv, y);                                             // 5, 6, 7, 8
     const __m128i a = _mm_unpacklo_epi32(kv, _mm_unpacklo_epi32(y, _mm_shuffle_epi32(kv, _MM_SHUFFLE(2, 2, 2, 2))));
-    v[2] = AvgFloor(a, zero);                                                     // 1..4
-    v[3] = AvgFloor(a, w);                                                        // 11..14
+    v2 = AvgFloor(a, zero);                                                     // 1..4
+    v3 = AvgFloor(a, w);                                                        // 11..14
     const __m128i y2 = _mm_shuffle_epi32(y, _MM_SHUFFLE(2, 2, 2, 2));
     const __m128i t = _mm_unpacklo_epi64(_mm_unpacklo_epi32(_mm_shuffle_epi32(kv, _MM_SHUFFLE(2, 2, 2, 2)), y2), y2);
-    v[1] = AvgFloor(t, _mm_or_si128(_mm_and_si128(t, lanes01), w3));             // 9, 10, 0, 15
-    last = 1;
+    v1 = _mm_or_si128(_mm_and_si128(AvgFloor(t, _mm_or_si128(_mm_and_si128(t, lanes01), w3)), keep), set);  // 9, 10, 0, 15
   } else {  // keys in 3, 5, 7 and 9
-    v[0] = kv;
-    v[1] = AvgFloor(kv, _mm_shuffle_epi32(kv, _MM_SHUFFLE(0, 3, 2, 1)));          // 4, 6, 8, 10
-    v[2] = AvgFloor(_mm_shuffle_epi32(kv, _MM_SHUFFLE(1, 0, 3, 2)),
-                    _mm_or_si128(_mm_and_si128(_mm_shuffle_epi32(kv, _MM_SHUFFLE(1, 0, 1, 0)), lanes01), w23));  // 11..14
-    v[3] = AvgFloor(_mm_shuffle_epi32(kv, _MM_SHUFFLE(2, 1, 0, 2)), w3);         // 0, 1, 2, 15
-    last = 3;
+    v0 = kv;
+    v1 = AvgFloor(kv, _mm_shuffle_epi32(kv, _MM_SHUFFLE(0, 3, 2, 1)));          // 4, 6, 8, 10
+    v2 = AvgFloor(_mm_shuffle_epi32(kv, _MM_SHUFFLE(1, 0, 3, 2)),
+                  _mm_or_si128(_mm_and_si128(_mm_shuffle_epi32(kv, _MM_SHUFFLE(1, 0, 1, 0)), lanes01), w23));  // 11..14
+    v3 = _mm_or_si128(_mm_and_si128(AvgFloor(_mm_shuffle_epi32(kv, _MM_SHUFFLE(2, 1, 0, 2)), w3), keep), set);  // 0, 1, 2, 15
   }
-  const uint32_t(*fix)[4] = kPaletteOrder.fix[count == 3][code & 3];
-  v[last] = _mm_or_si128(_mm_and_si128(v[last], Load(fix[0])), Load(fix[1]));
   // Planes in the order the vectors hold the entries, then in entry order.
   const __m128i gather = _mm_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, -1, -1, -1, -1);
-  __m128i q[4];
-  for (int i = 0; i < 4; ++i) q[i] = _mm_shuffle_epi8(v[i], gather);
+  const __m128i q[4] = {_mm_shuffle_epi8(v0, gather), _mm_shuffle_epi8(v1, gather), _mm_shuffle_epi8(v2, gather),
+                        _mm_shuffle_epi8(v3, gather)};
   const __m128i bg01 = _mm_unpacklo_epi32(q[0], q[1]), bg23 = _mm_unpacklo_epi32(q[2], q[3]);
   const __m128i unshuffle = Load(kPaletteOrder.unshuffle[count]);
   plane[0] = _mm_shuffle_epi8(_mm_unpacklo_epi64(bg01, bg23), unshuffle);
@@ -156,6 +155,111 @@ __attribute__((target("ssse3"))) void PaletteBlockSsse3(uint8_t* block, int32_t 
     _mm_storel_epi64(reinterpret_cast<__m128i*>(p1), _mm_unpackhi_epi64(out[1], out[1]));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(p1 + 8), out[2]);
   }
+}
+
+bool HasAvx2() {
+  static const bool has = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+  }();
+  return has;
+}
+
+bool HasAvx512Vbmi() {
+  static const bool has = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+           __builtin_cpu_supports("avx512vbmi");
+  }();
+  return has;
+}
+
+namespace {
+
+// Byte J of two block rows (48 bytes) is channel J % 3 of pixel J / 3: the
+// pixel's index picks from the plane of that channel, 16 entries further
+// per channel.
+struct TPermuteMasks {
+  alignas(64) uint8_t pixel[4][64]{};  // [row pair]: the pixel of each byte
+  alignas(64) uint8_t channel[64]{};   // 16 x the channel of each byte
+  alignas(64) uint8_t twice[64]{};     // byte J from index byte J / 2
+  constexpr TPermuteMasks() {
+    for (int j = 0; j < 64; ++j) {
+      for (int t = 0; t < 4; ++t) pixel[t][j] = static_cast<uint8_t>(j < 48 ? 16 * t + j / 3 : 0);
+      channel[j] = static_cast<uint8_t>(j < 48 ? 16 * (j % 3) : 0);
+      twice[j] = static_cast<uint8_t>(j / 2);
+    }
+  }
+};
+constexpr TPermuteMasks kPermute;
+
+#define RIX_VBMI __attribute__((target("avx512f,avx512bw,avx512vbmi")))
+
+// Byte permutes through the masked form: GCC 12 warns of the undefined
+// vector inside the plain one.
+RIX_VBMI inline __m512i Permute(__m512i index, __m512i table) {
+  return _mm512_maskz_permutexvar_epi8(~__mmask64{0}, index, table);
+}
+
+// Two block rows a step: each output byte's plane entry is found by two byte
+// permutes of the whole 64-pixel index, and the rows are stored through masks.
+RIX_VBMI void PaletteVbmi(uint8_t* block, int32_t pitch, uint8_t code, const uint8_t* keys) {
+  __m128i plane[3];
+  PalettePlanes(code, keys, plane);
+  const __m512i table =
+      _mm512_inserti32x4(_mm512_inserti32x4(_mm512_castsi128_si512(plane[0]), plane[1], 1), plane[2], 2);
+  const uint8_t* idx = keys + 3 * (((code >> 2) & 3) + 1);
+  // Each index byte twice, then the low nibble kept in the first, the high
+  // one moved down into the second: pixel P's index in byte P.
+  const __m512i pairs = Permute(_mm512_load_si512(kPermute.twice),
+                                _mm512_castsi256_si512(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(idx))));
+  const __m512i index = _mm512_or_si512(_mm512_and_si512(pairs, _mm512_set1_epi16(0x000F)),
+                                        _mm512_and_si512(_mm512_srli_epi16(pairs, 4), _mm512_set1_epi16(0x0F00)));
+  const __m512i channel = _mm512_load_si512(kPermute.channel);
+  for (int t = 0; t < 4; ++t) {
+    const __m512i at = _mm512_add_epi8(Permute(_mm512_load_si512(kPermute.pixel[t]), index), channel);
+    const __m512i out = Permute(at, table);
+    uint8_t* p0 = block + static_cast<intptr_t>(2 * t) * pitch;
+    // The second row's bytes stand 24 further on in the vector.
+    const uintptr_t p1 = reinterpret_cast<uintptr_t>(p0 + pitch) - 24;
+    _mm512_mask_storeu_epi8(p0, 0xFFFFFFull, out);
+    _mm512_mask_storeu_epi8(reinterpret_cast<void*>(p1), 0xFFFFFF000000ull, out);
+  }
+}
+
+#define RIX_AVX512 __attribute__((target("avx512f,avx512bw,avx512vl")))
+
+// Block rows through 24-byte masks: one load and one store a row. Taken into
+// the loop built for AVX-512 below.
+struct TRowsAvx512 {
+  RIX_AVX512 static void Words(uint8_t* p, const TRowWords& w) {
+    const __m256i v = _mm256_setr_epi64x(static_cast<int64_t>(w.w[0]), static_cast<int64_t>(w.w[1]),
+                                         static_cast<int64_t>(w.w[2]), 0);
+    _mm256_mask_storeu_epi8(p, 0xFFFFFF, v);
+  }
+  RIX_AVX512 static void Bytes(uint8_t* p, const uint8_t* s) {
+    _mm256_mask_storeu_epi8(p, 0xFFFFFF, _mm256_maskz_loadu_epi8(0xFFFFFF, s));
+  }
+  // 32 bytes, the last 8 for the next block to write again.
+  RIX_AVX512 static void Spill(uint8_t* p, const uint8_t* s) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s)));
+  }
+  static constexpr bool kSpills = true;
+  static void Palette(uint8_t* block, int32_t pitch, uint8_t code, const uint8_t* keys) {
+    PaletteVbmi(block, pitch, code, keys);
+  }
+};
+
+}  // namespace
+
+void PaletteBlockVbmi(uint8_t* block, int32_t pitch, uint8_t code, const uint8_t* keys) {
+  PaletteVbmi(block, pitch, code, keys);
+}
+
+__attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi"), flatten)) const uint8_t* DecodeBlocks24Avx512(
+    const TRImageInfo& dest, const TRImageInfo& ref, const uint8_t* data, const uint32_t* at, uint32_t fileWidth,
+    uint32_t fileHeight) {
+  return DecodeBlocks<3, TRowsAvx512>(dest, ref, data, at, fileWidth, fileHeight);
 }
 
 }  // namespace rix_detail

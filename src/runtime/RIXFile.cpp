@@ -9,6 +9,7 @@
 #include "platform/ZStream.h"
 
 #include "runtime/RIXBlocks.h"
+#include "runtime/RIXDecodeLoop.h"
 
 namespace {
 
@@ -35,12 +36,6 @@ struct TBlockSizes {
   }
 };
 constexpr TBlockSizes kBlockSizes;
-
-struct TDisplacement {
-  int8_t dx, dy;
-};
-constexpr TDisplacement kCopyTable[13] = {{0, 0},  {1, 0},  {0, 1},   {-1, 0}, {0, -1}, {1, 1}, {-1, 1},
-                                          {-1, -1}, {1, -1}, {2, 0}, {0, 2},   {-2, 0}, {0, -2}};
 
 uint32_t Get32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
 uint16_t Get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
@@ -90,6 +85,7 @@ TRIXFile::TRIXFile() { Clear(); }
 void TRIXFile::Clear() {
   Data.Clear();
   std::vector<uint8_t>().swap(Data.Bytes());
+  std::vector<uint32_t>().swap(blockAt_);
   FrameOffsets.clear();
   FrameOffsets.shrink_to_fit();
   Width = 0;
@@ -209,127 +205,44 @@ void TRIXFile::DecodeFrame(const TRImageInfo& dest, const TRImageInfo& ref, int3
   if (offset < 0 || offset > size) RaiseInvalidRix(kBadOffset);
   const uint64_t blocks = uint64_t(dest.Width / 8) * (dest.Height / 8);
   auto pos = static_cast<size_t>(offset);
+  // Where each block's code stands is noted on the way, so that the decoding
+  // does not wait on one block to find the next. (Data holds less than 4 GB.)
+  blockAt_.resize(static_cast<size_t>(blocks) + 8);
+  uint32_t* at = blockAt_.data();
   for (uint64_t b = 0; b < blocks;) {
     if (pos >= data.size()) RaiseInvalidRix(kBlocksShort);
-    // Eight codes at once where each has bit 6 or 7 set (copies and unknown
-    // codes, which carry no data): still pictures are mostly such runs.
+    // A run of up to eight codes with bit 6 or 7 set (copies and unknown
+    // codes, which carry no data) at once: still pictures are mostly such runs.
     if (blocks - b >= 8 && data.size() - pos >= 8) {
       uint64_t eight;
       std::memcpy(&eight, &data[pos], 8);
-      if (((eight | (eight << 1)) & 0x8080808080808080ull) == 0x8080808080808080ull) {
-        pos += 8;
-        b += 8;
+      const uint64_t bare = ~(eight | (eight << 1)) & 0x8080808080808080ull;  // bit 7: the code carries data
+      const unsigned run = bare == 0 ? 8 : static_cast<unsigned>(__builtin_ctzll(bare)) / 8;
+      if (run > 0) {
+        const auto p = static_cast<uint32_t>(pos);
+        for (unsigned i = 0; i < 8; ++i) at[b + i] = p + i;  // those past the run are written again
+        pos += run;
+        b += run;
         continue;
       }
     }
+    at[b++] = static_cast<uint32_t>(pos);
     pos += 1 + kBlockSizes.n[data[pos]];
-    ++b;
   }
   if (pos > data.size()) RaiseInvalidRix(kBlocksShort);
   if (blocks > 0 && (!dest.Bits || !ref.Bits)) RaiseInvalidRix("不正なイメージの高さです");
 
   if (blocks > 0) {
-    const uint8_t* last = dest.BitCount == 24 ? DecodeBlocks<3>(dest, ref, data.data() + offset)
-                                              : DecodeBlocks<4>(dest, ref, data.data() + offset);
+    const uint8_t* last;
+    if (dest.BitCount == 32)
+      last = DecodeBlocks<4, TRowsPlain>(dest, ref, data.data(), at, Width, Height);
+#ifdef RIX_PALETTE_SSSE3
+    else if (HasAvx512Vbmi())
+      last = DecodeBlocks24Avx512(dest, ref, data.data(), at, Width, Height);
+#endif
+    else
+      last = DecodeBlocks<3, TRowsPlain>(dest, ref, data.data(), at, Width, Height);
     if (last) BuildPalette(last[0], last + 1);
   }
   Data.SetPosition(static_cast<int64_t>(pos));
-}
-
-// Answers the last palette block (its code byte), or null.
-template <int Bpp>
-const uint8_t* TRIXFile::DecodeBlocks(const TRImageInfo& dest, const TRImageInfo& ref, const uint8_t* src) {
-  // Everything the loop needs is copied first: stores through the pixel
-  // pointers could otherwise alias it and force reloads.
-  const int32_t pitch = dest.Pitch, refPitch = ref.Pitch;
-  uint8_t* const destBits = dest.Bits;
-  const uint8_t* const refBits = ref.Bits;
-  const bool aliased = destBits == refBits;
-  const auto cols = static_cast<int32_t>(dest.Width / 8);
-  const auto rows = static_cast<int32_t>(dest.Height / 8);
-  const uint32_t fileWidth = Width, fileHeight = Height;
-  const uint8_t* lastPalette = nullptr;
-#ifdef RIX_PALETTE_SSSE3
-  const bool ssse3 = HasSsse3();
-#endif
-  for (int32_t r = 0; r < rows; ++r) {
-    const int32_t by = 8 * r;
-    uint8_t* rowStart = destBits + static_cast<intptr_t>(by) * pitch;
-    const uint8_t* refStart = refBits + static_cast<intptr_t>(by) * refPitch;
-    for (int32_t c = 0; c < cols; ++c) {
-      const int32_t bx = 8 * c;
-      uint8_t* block = rowStart + static_cast<intptr_t>(bx) * Bpp;
-      const uint8_t code = *src++;
-      switch (code) {
-        case 0x00:
-          for (int y = 0; y < 8; ++y) EmitBytes<Bpp>(block + static_cast<intptr_t>(y) * pitch, src + 24 * y);
-          break;
-        case 0x10: {
-          const uint32_t k = Key(src);
-          const uint32_t px[8] = {k, k, k, k, k, k, k, k};
-          const TRowWords w = Pack8(px);
-          for (int y = 0; y < 8; ++y) Emit<Bpp>(block + static_cast<intptr_t>(y) * pitch, w);
-          break;
-        }
-        case 0x20:
-          Gradient<Bpp>(block, pitch, src);
-          break;
-        case 0x30: case 0x31: case 0x32: case 0x33: case 0x34: case 0x35: case 0x36: case 0x37:
-        case 0x38: case 0x39: case 0x3A: case 0x3B: case 0x3C: case 0x3D: case 0x3E: case 0x3F: {
-          lastPalette = src - 1;
-#ifdef RIX_PALETTE_SSSE3
-          if (Bpp == 3 && ssse3) {
-            PaletteBlockSsse3(block, pitch, code, src);
-            break;
-          }
-#endif
-          uint32_t lut[16];
-          BuildLut(code, src, lut);
-          const uint8_t* idx = src + 3 * (((code >> 2) & 3) + 1);
-          for (int y = 0; y < 8; ++y) {
-            uint32_t i;
-            std::memcpy(&i, idx + 4 * y, 4);
-            const uint32_t px[8] = {lut[i & 15],         lut[(i >> 4) & 15],  lut[(i >> 8) & 15],
-                                    lut[(i >> 12) & 15], lut[(i >> 16) & 15], lut[(i >> 20) & 15],
-                                    lut[(i >> 24) & 15], lut[i >> 28]};
-            Emit<Bpp>(block + static_cast<intptr_t>(y) * pitch, Pack8(px));
-          }
-          break;
-        }
-        case 0x80: case 0x81: case 0x82: case 0x83: case 0x84: case 0x85: case 0x86:
-        case 0x87: case 0x88: case 0x89: case 0x8A: case 0x8B: case 0x8C: {
-          const TDisplacement d = kCopyTable[code - 0x80];
-          const int32_t sx0 = bx + d.dx, sy0 = by + d.dy;
-          if (!aliased && sx0 >= 0 && sy0 >= 0 && static_cast<uint32_t>(sx0 + 7) < fileWidth &&
-              static_cast<uint32_t>(sy0 + 7) < fileHeight) {
-            // Wholly inside the file: eight straight row copies.
-            const uint8_t* s = refStart + static_cast<intptr_t>(d.dy) * refPitch + static_cast<intptr_t>(sx0) * Bpp;
-            for (int y = 0; y < 8; ++y)
-              EmitBytesFrom<Bpp>(block + static_cast<intptr_t>(y) * pitch, s + static_cast<intptr_t>(y) * refPitch);
-            break;
-          }
-          // At the edges, or reading the picture being written: pixel by
-          // pixel, in order, so that a block reads back what it wrote.
-          int32_t sx[8];
-          for (int x = 0; x < 8; ++x) sx[x] = Clamp(bx + x, d.dx, fileWidth);
-          for (int y = 0; y < 8; ++y) {
-            uint8_t* p = block + static_cast<intptr_t>(y) * pitch;
-            const uint8_t* s = refBits + static_cast<intptr_t>(Clamp(by + y, d.dy, fileHeight)) * refPitch;
-            for (int x = 0; x < 8; ++x) {
-              const uint8_t* q = s + static_cast<intptr_t>(sx[x]) * Bpp;
-              uint8_t* o = p + Bpp * x;
-              o[0] = q[0];
-              o[1] = q[1];
-              o[2] = q[2];
-            }
-          }
-          break;
-        }
-        default:
-          break;
-      }
-      src += kBlockSizes.n[code];
-    }
-  }
-  return lastPalette;
 }

@@ -11,9 +11,10 @@
 // reference picture (which may be the destination itself). Loading and
 // decoding check everything they read: a damaged file raises EInvalidRix (or
 // the zlib error EZDecompressionError) and never reads outside Data or writes
-// outside the destination. 24-bit destinations take SIMD forms (SSE2, and
-// SSSE3 for palette blocks where the processor has it) that give the same
-// pixels as the 32-bit path. Used by one thread at a time.
+// outside the destination. 24-bit destinations take SIMD forms (SSE2, SSSE3
+// for palette blocks, or the whole loop in AVX-512 where the processor has
+// it) that give the same pixels as the 32-bit path. Used by one thread at a
+// time.
 #pragma once
 
 #include <array>
@@ -87,6 +88,6 @@ class TRIXFile {
   void BuildPalette(uint8_t code, const uint8_t* keys);
 
  private:
-  template <int Bpp>
-  const uint8_t* DecodeBlocks(const TRImageInfo& dest, const TRImageInfo& ref, const uint8_t* src);
+  // Scratch of DecodeFrame: where each block of the frame begins in Data.
+  std::vector<uint32_t> blockAt_;
 };

@@ -4,6 +4,7 @@
 #include <random>
 
 #include "platform/ZStream.h"
+#include "runtime/RIXBlocks.h"
 #include "runtime/RIXFile.h"
 #include "runtime/rix_builder.h"
 
@@ -279,6 +280,96 @@ TEST(RixBlocks, PaletteBlocksAgreeAtBothDepths) {
       const TRIXColor e = check.Palette[index];
       ASSERT_EQ(dest24.Get(x, y), (Rgb{e.R, e.G, e.B})) << "block " << b << " code " << int(block[0]) << " pixel " << i;
       ASSERT_EQ(dest32.Get(x, y), (Rgb{e.R, e.G, e.B})) << "block " << b << " pixel " << i;
+    }
+  }
+}
+
+// Each vector form of the 24-bit palette block the processor has gives the
+// palette rules' pixels, top-down and bottom-up, and writes nothing beside
+// the block's 8 x 24 bytes.
+TEST(RixBlocks, EveryVectorPaletteFormGivesThePlainPixels) {
+#ifdef RIX_PALETTE_SSSE3
+  using Kernel = void (*)(uint8_t*, int32_t, uint8_t, const uint8_t*);
+  std::vector<std::pair<const char*, Kernel>> kernels;
+  if (rix_detail::HasSsse3()) kernels.push_back({"ssse3", rix_detail::PaletteBlockSsse3});
+  if (rix_detail::HasAvx512Vbmi()) kernels.push_back({"avx512", rix_detail::PaletteBlockVbmi});
+  if (kernels.empty()) GTEST_SKIP() << "no vector form on this processor";
+  std::mt19937 rng(11);
+  constexpr int kStride = 24 + 7;
+  for (int round = 0; round < 2000; ++round) {
+    const uint8_t code = uint8_t(0x30 + round % 16);
+    uint8_t data[44];
+    for (uint8_t& b : data) b = uint8_t(round % 7 == 0 ? (rng() % 2) * 255 : rng());  // the extremes too
+    uint32_t lut[16];
+    rix_detail::BuildLut(code, data, lut);
+    const uint8_t* idx = data + 3 * (((code >> 2) & 3) + 1);
+    for (const auto& [name, kernel] : kernels)
+      for (bool bottomUp : {false, true}) {
+        std::vector<uint8_t> mem(8 * kStride + 16, 0xA5), want = mem;
+        uint8_t* first = mem.data() + 8 + (bottomUp ? 7 * kStride : 0);
+        const int32_t pitch = bottomUp ? -kStride : kStride;
+        for (int i = 0; i < 64; ++i) {
+          const uint32_t c = lut[(idx[i / 2] >> (4 * (i % 2))) & 15];
+          uint8_t* w = want.data() + (first - mem.data()) + (i / 8) * pitch + 3 * (i % 8);
+          w[0] = uint8_t(c), w[1] = uint8_t(c >> 8), w[2] = uint8_t(c >> 16);
+        }
+        kernel(first, pitch, code, data);
+        ASSERT_EQ(mem, want) << name << " code " << int(code) << " round " << round << (bottomUp ? " bottom-up" : "");
+      }
+  }
+#else
+  GTEST_SKIP() << "no vector form on this processor";
+#endif
+}
+
+// Frames of every kind of block in random order, unknown codes among them
+// (whose blocks keep what the destination held, also where the block before
+// them is written by the widest rows), in files that end inside a block and
+// with the picture as its own reference: 24-bit pictures, which take the
+// vector forms, get the 32-bit pictures' colours.
+TEST(RixBlocks, MixedFramesAgreeAtBothDepths) {
+  std::mt19937 rng(21);
+  auto colour = [&] { return Rgb{uint8_t(rng()), uint8_t(rng()), uint8_t(rng())}; };
+  for (int round = 0; round < 12; ++round) {
+    const uint32_t w = 16 + rng() % 120, h = 16 + rng() % 60;
+    const uint32_t w8 = (w + 7) / 8 * 8, h8 = (h + 7) / 8 * 8;
+    Frame frame;
+    for (uint32_t b = 0; b < w8 / 8 * (h8 / 8); ++b) {
+      const int kind = int(rng() % 10);
+      if (kind < 4) {
+        frame.push_back(Copy(int(rng() % 13)));
+      } else if (kind == 4) {
+        frame.push_back(Fill(colour()));
+      } else if (kind == 5) {
+        frame.push_back(Raw([&](int, int) { return colour(); }));
+      } else if (kind == 6) {
+        frame.push_back(Gradient(colour(), colour(), colour(), colour()));
+      } else if (kind == 7) {
+        const uint8_t code = uint8_t(0x30 + rng() % 16);
+        std::vector<Rgb> keys;
+        for (int k = 0; k <= ((code >> 2) & 3); ++k) keys.push_back(colour());
+        frame.push_back(Palette(code, keys, [&](int, int) { return int(rng() % 16); }));
+      } else {
+        const uint8_t unknown[] = {0x01, 0x11, 0x2F, 0x40, 0x7F, 0x8D, 0xFF};
+        frame.push_back(Code(unknown[rng() % 7]));
+      }
+    }
+    TRIXFile file;
+    Load(file, Build(w, h, 30, {frame}));
+    for (bool self : {false, true}) {
+      Picture ref24(w8, h8, 24), ref32(w8, h8, 32), dest24(w8, h8, 24), dest32(w8, h8, 32);
+      for (uint32_t y = 0; y < h8; ++y)
+        for (uint32_t x = 0; x < w8; ++x) {
+          const Rgb r = colour(), d = colour();
+          ref24.Set(x, y, r), ref32.Set(x, y, r), dest24.Set(x, y, d), dest32.Set(x, y, d);
+        }
+      file.DecodeFrame(dest24.info, self ? dest24.info : ref24.info, 0);
+      file.DecodeFrame(dest32.info, self ? dest32.info : ref32.info, 0);
+      for (uint32_t y = 0; y < h8; ++y)
+        for (uint32_t x = 0; x < w8; ++x)
+          ASSERT_EQ(dest24.Get(x, y), dest32.Get(x, y))
+              << "round " << round << (self ? " self" : "") << " at " << x << "," << y << " block code "
+              << int(frame[(y / 8) * (w8 / 8) + x / 8][0]);
     }
   }
 }
