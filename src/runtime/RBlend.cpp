@@ -248,6 +248,10 @@ void Reduce(const TRImageInfo& dest, int32_t dx, int32_t dy, const TRImageInfo& 
     const uint8_t* row[N];
     for (int y = 0; y < N; ++y) row[y] = PixelAt(source, sx, int64_t{sy} + N * j + y, bpp);
     uint8_t* out = PixelAt(dest, dx, int64_t{dy} + j, bpp);
+    if (N == 3 && bpp == 3 && path == TRPixelPath::Vector && blend_kernels::CpuHasAvx512Vbmi()) {
+      blend_kernels::Reduce3Row24Vbmi(out, row, static_cast<int32_t>(cols));
+      continue;
+    }
     if (UsesAvx2(path)) {
       if constexpr (N == 3)
         blend_kernels::Reduce3RowAvx2(out, row, static_cast<int32_t>(cols), bpp);

@@ -19,7 +19,8 @@ void DetectMMX();
 
 // How a loop computes. Vector, Avx2, Sse2 and Portable give the same vector
 // results: Vector with the widest instructions the processor has (AVX-512
-// for the colour mix, AVX2, else SSE2), Avx2 with at most AVX2, Sse2 with
+// for the colour mix and the 3:1 reduction of 24-bit pixels, AVX2, else
+// SSE2), Avx2 with at most AVX2, Sse2 with
 // SSE2 alone, Portable in plain C++ (Sse2 too where the compiler offers no
 // SSE2). Plain gives the results of a processor without MMX.
 enum class TRPixelPath { Vector, Avx2, Sse2, Portable, Plain };

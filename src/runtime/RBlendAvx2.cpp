@@ -212,9 +212,6 @@ PIVANA_AVX2 inline __m256i GroupPixels(const __m256i* win) {
   return _mm256_srli_epi16(sum, 3);
 }
 
-// The three rows are fetched this far ahead: with the hardware prefetcher
-// alone the loads of a large picture kept waiting on the cache.
-constexpr size_t kAhead = 1280;
 
 PIVANA_AVX2 void Reduce3Row24(uint8_t* out, const uint8_t* const* row, int32_t cols) {
   // A step reads 93 bytes of each row and stores 31, the last byte garbage
@@ -229,15 +226,16 @@ PIVANA_AVX2 void Reduce3Row24(uint8_t* out, const uint8_t* const* row, int32_t c
     for (;;) {
       if (i + 11 > cols) i = cols - 11;
       const size_t offset = static_cast<size_t>(i) * 9;
-      const uint8_t* src[3] = {top + offset, middle + offset, bottom + offset};
-      __m256i first[6], second[6];
-      for (int r = 0; r < 3; ++r) {
-        _mm_prefetch(reinterpret_cast<const char*>(src[r] + kAhead), _MM_HINT_T0);
-        first[2 * r] = Load8(src[r]);
-        first[2 * r + 1] = Load8(src[r] + 16);
-        second[2 * r] = Load8(src[r] + 45);
-        second[2 * r + 1] = Load8(src[r] + 61);
-      }
+      const uint8_t* const t = top + offset;
+      const uint8_t* const m = middle + offset;
+      const uint8_t* const b = bottom + offset;
+      _mm_prefetch(reinterpret_cast<const char*>(t + kReduceAhead), _MM_HINT_T0);
+      _mm_prefetch(reinterpret_cast<const char*>(m + kReduceAhead), _MM_HINT_T0);
+      _mm_prefetch(reinterpret_cast<const char*>(b + kReduceAhead), _MM_HINT_T0);
+      // Written out, so that the windows can stay in registers.
+      const __m256i first[6] = {Load8(t), Load8(t + 16), Load8(m), Load8(m + 16), Load8(b), Load8(b + 16)};
+      const __m256i second[6] = {Load8(t + 45), Load8(t + 61), Load8(m + 45), Load8(m + 61), Load8(b + 45),
+                                 Load8(b + 61)};
       // Bytes 0-7 of both groups, then bytes 8-15: put each group's together.
       const __m256i px = _mm256_permute4x64_epi64(_mm256_packus_epi16(GroupPixels(first), GroupPixels(second)), 0xD8);
       uint8_t* dst = out + static_cast<size_t>(i) * 3;

@@ -24,11 +24,19 @@ size_t BlendRectAvx2(uint8_t* first, intptr_t pitch, int64_t rows, size_t n, con
 bool CpuHasAvx512();
 void BlendRectAvx512(uint8_t* first, intptr_t pitch, int64_t rows, size_t n, const uint8_t* pattern,
                      unsigned weight);
+// With byte permutes too (VL, VBMI): a whole output row of the 3:1 reduction of
+// 24-bit pixels, reading no byte of a source row past its Cols blocks.
+bool CpuHasAvx512Vbmi();
+void Reduce3Row24Vbmi(uint8_t* out, const uint8_t* const* row, int32_t cols);
 
 // One whole output row of the 3:1 or 2:1 reduction (vector results);
 // row[0..N-1] are the source rows at the region's left edge.
 void Reduce3RowAvx2(uint8_t* out, const uint8_t* const* row, int32_t cols, int bpp);
 void Reduce2RowAvx2(uint8_t* out, const uint8_t* const* row, int32_t cols, int bpp);
+
+// The 3:1 reductions fetch the three rows this far ahead: with the hardware
+// prefetcher alone the loads of a large picture kept waiting on the cache.
+inline constexpr size_t kReduceAhead = 1280;
 
 // One output pixel from the N x N block whose rows start at row[0..N-1]:
 // 3: the eight border pixels div 8; 2: the four div 4; every byte of a pixel.
