@@ -91,6 +91,18 @@ inline const uint8_t* DecodeBlocks(const TRImageInfo& dest, const TRImageInfo& r
     else
       EmitBytes<Bpp>(p, bgr);
   };
+  // The eight rows of a block from S, a place of the reference.
+  auto copyRows = [pitch, refPitch](uint8_t* block, const uint8_t* s) {
+#pragma GCC unroll 8
+    for (int y = 0; y < 8; ++y) {
+      uint8_t* p = block + static_cast<intptr_t>(y) * pitch;
+      const uint8_t* q = s + static_cast<intptr_t>(y) * refPitch;
+      if constexpr (Bpp == 3)
+        TRows::Bytes(p, q);
+      else
+        EmitBytesFrom<Bpp>(p, q);
+    }
+  };
   // Copies of blocks that are no file edge away (columns 1 to InnerCols of
   // the rows that are) stay inside the file whatever their displacement, and
   // need no clamping: their source is the block's place moved by Shift.
@@ -145,15 +157,7 @@ inline const uint8_t* DecodeBlocks(const TRImageInfo& dest, const TRImageInfo& r
                 break;
               }
             }
-#pragma GCC unroll 8
-            for (int y = 0; y < 8; ++y) {
-              uint8_t* p = block + static_cast<intptr_t>(y) * pitch;
-              const uint8_t* q = s + static_cast<intptr_t>(y) * refPitch;
-              if constexpr (Bpp == 3)
-                TRows::Bytes(p, q);
-              else
-                EmitBytesFrom<Bpp>(p, q);
-            }
+            copyRows(block, s);
             break;
           }
           const TDisplacement d = kCopyTable[code - 0x80];
@@ -161,15 +165,7 @@ inline const uint8_t* DecodeBlocks(const TRImageInfo& dest, const TRImageInfo& r
           if (!aliased && sx0 >= 0 && sy0 >= 0 && static_cast<uint32_t>(sx0 + 7) < fileWidth &&
               static_cast<uint32_t>(sy0 + 7) < fileHeight) {
             // Wholly inside the file: eight straight row copies.
-            const uint8_t* s = refStart + static_cast<intptr_t>(d.dy) * refPitch + static_cast<intptr_t>(sx0) * Bpp;
-            for (int y = 0; y < 8; ++y) {
-              uint8_t* p = block + static_cast<intptr_t>(y) * pitch;
-              const uint8_t* q = s + static_cast<intptr_t>(y) * refPitch;
-              if constexpr (Bpp == 3)
-                TRows::Bytes(p, q);
-              else
-                EmitBytesFrom<Bpp>(p, q);
-            }
+            copyRows(block, refStart + static_cast<intptr_t>(d.dy) * refPitch + static_cast<intptr_t>(sx0) * Bpp);
             break;
           }
           // At the edges, or reading the picture being written: pixel by
