@@ -46,6 +46,7 @@ std::unique_ptr<TRIXMovie> Movie() {
 struct TScene {
   std::unique_ptr<TRIXMovie> movie = Movie();
   TRBitmap screen, work;
+  TMVPendingStretch pending;
   TScene() {
     screen.SetImageFormat(kW, kH, 24);
     work.SetImageFormat(3 * kW + 1, 3 * kH + 1, 24);
@@ -73,7 +74,7 @@ void Render(benchmark::State& state, int32_t scale, bool steps) {
     if (steps)
       RenderCameraInSteps(*s.movie, kCamera, s.screen, s.work, scale);
     else
-      RenderCamera(*s.movie, kCamera, s.screen, s.work, scale);
+      RenderCamera(*s.movie, kCamera, s.screen, s.work, scale, s.pending);
     benchmark::ClobberMemory();
   }
 }

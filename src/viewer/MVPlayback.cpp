@@ -107,7 +107,7 @@ void TvrkMVSys::Render() {
   TRIXMovie* movie = SceneMovie();
   TRBitmap* screen = ScreenPicture();
   if (!movie || !screen) return;
-  RenderCamera(*movie, camera_, *screen, *WorkBitmap, RenderScale(camera_));
+  RenderCamera(*movie, camera_, *screen, *WorkBitmap, RenderScale(camera_), pendingStretch_);
 }
 
 int32_t TvrkMVSys::RenderScale(const TRect& camera) const {

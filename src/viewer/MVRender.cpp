@@ -229,13 +229,43 @@ bool RenderCameraFused(const TRBitmap& frame, const TRect& camera, TRBitmap& scr
   return true;
 }
 
-void RenderCamera(TRIXMovie& movie, const TRect& camera, TRBitmap& screen, TRBitmap& work, int32_t scale) {
+TMVPendingStretch::TMVPendingStretch() : source_(std::make_unique<TRBitmap>()) {}
+TMVPendingStretch::~TMVPendingStretch() = default;
+
+void TMVPendingStretch::Keep(const TRBitmap& frame, const TRect& camera, const TRect& dest, TRBitmap& work) {
+  // A stretch over Dest writes every pixel of one inside it.
+  if (pending_ && (dest_.Right > dest.Right || dest_.Bottom > dest.Bottom)) DrawInto(work);
+  source_->SetImageFormat(frame.Width(), frame.Height(), 24);
+  const size_t offset = 3 * static_cast<size_t>(camera.Left);
+  const size_t bytes = 3 * static_cast<size_t>(camera.Width());
+  for (int32_t y = camera.Top; y < camera.Bottom; ++y)
+    std::memcpy(source_->ScanLine(y) + offset, frame.ScanLine(y) + offset, bytes);
+  camera_ = camera;
+  dest_ = dest;
+  pending_ = true;
+}
+
+void TMVPendingStretch::DrawInto(TRBitmap& work) {
+  if (!pending_) return;
+  pending_ = false;
+  TCanvas& canvas = work.Canvas();
+  canvas.CopyMode = TCopyMode::SrcCopy;
+  canvas.CopyRect(dest_, source_->Canvas(), camera_);
+}
+
+void RenderCamera(TRIXMovie& movie, const TRect& camera, TRBitmap& screen, TRBitmap& work, int32_t scale,
+                  TMVPendingStretch& pending) {
   // Nothing to stretch: the screen keeps its picture (the steps would
   // reduce whatever the work picture last held into it).
   if (camera.IsEmpty()) return;
+  const bool throughWork = scale == 2 || scale == 3;
   // The movie's own draw sets the frame's key from its Transparent flag.
   if (!movie.Transparent && !movie.Current->Transparent() &&
-      RenderCameraFused(*movie.Current, camera, screen, work, scale))
+      RenderCameraFused(*movie.Current, camera, screen, work, scale)) {
+    if (throughWork)
+      pending.Keep(*movie.Current, camera, TRect{0, 0, scale * screen.Width(), scale * screen.Height()}, work);
     return;
+  }
+  if (throughWork) pending.DrawInto(work);
   RenderCameraInSteps(movie, camera, screen, work, scale);
 }

@@ -7,12 +7,15 @@
 // RenderCamera gives exactly the bytes of those steps (RenderCameraInSteps).
 // Where it can, it computes them in one pass straight from the frame, which
 // reads the few source rows a screen row needs instead of writing and
-// reading the whole work picture; the work picture is then left as it was.
+// reading the whole work picture; the stretch it left out is kept aside
+// (TMVPendingStretch) and drawn into the work picture before anything else
+// uses it, so later renders in steps reduce what the steps would have left.
 // Pixels are 24-bit blue, green, red; nothing outside a picture is read or
 // written. Main thread only.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/Rect.h"
@@ -27,12 +30,38 @@ class TRIXMovie;
 // Qualities outside 0..2 draw directly.
 int32_t RenderScaleFor(int32_t quality, const TRect& camera, int32_t width, int32_t height);
 
-// Draws Camera of the movie's frame over the whole of Screen at Scale. A
-// camera without width or height draws nothing. Screen pixels whose camera
-// pixels lie outside the frame keep what the screen (direct) or the work
-// picture held; the one-pass form leaves the work picture alone, so that
-// can be an older picture than the steps alone would leave.
-void RenderCamera(TRIXMovie& movie, const TRect& camera, TRBitmap& screen, TRBitmap& work, int32_t scale);
+// The stretch into the work picture that a one-pass render left out: the
+// camera's part of its frame, and where the steps would have drawn it. A
+// later stretch in steps may leave parts of the work picture as they were
+// (a camera beyond the frame, a keyed movie), and the reduction then shows
+// them, so the kept stretch is drawn first.
+class TMVPendingStretch {
+ public:
+  TMVPendingStretch();
+  ~TMVPendingStretch();
+  TMVPendingStretch(const TMVPendingStretch&) = delete;
+  TMVPendingStretch& operator=(const TMVPendingStretch&) = delete;
+
+  // Keeps Camera (inside Frame) to be stretched over Dest (from the origin)
+  // of the work picture; one kept before that Dest does not cover is drawn
+  // into Work first.
+  void Keep(const TRBitmap& frame, const TRect& camera, const TRect& dest, TRBitmap& work);
+  // Draws the kept stretch, if any, into Work as the steps would have.
+  void DrawInto(TRBitmap& work);
+
+ private:
+  std::unique_ptr<TRBitmap> source_;  // the frame's size; only the camera's part is copied
+  TRect camera_{};
+  TRect dest_{};
+  bool pending_ = false;
+};
+
+// Draws Camera of the movie's frame over the whole of Screen at Scale, with
+// Pending holding what the one-pass form owes Work. A camera without width
+// or height draws nothing. Screen pixels whose camera pixels lie outside the
+// frame keep what the screen (direct) or the work picture held.
+void RenderCamera(TRIXMovie& movie, const TRect& camera, TRBitmap& screen, TRBitmap& work, int32_t scale,
+                  TMVPendingStretch& pending);
 
 // The steps themselves: the movie draws (stretched) into Screen, or into
 // (0, 0, Scale W, Scale H) of Work, which is then reduced into Screen.

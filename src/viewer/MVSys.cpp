@@ -85,8 +85,11 @@ void TvrkMVSys::ApplySetup() {
   MarkSlotDirty(kQualityLamp);
   ShowSlot(kCameraLamps + Camera, 0);
   ShowSlot(kGauge, 0);
-  if (TRBitmap* screen = ScreenPicture())
+  if (TRBitmap* screen = ScreenPicture()) {
+    // A new size keeps the pixels it shares with the old one.
+    pendingStretch_.DrawInto(*WorkBitmap);
     WorkBitmap->SetImageFormat(3 * screen->Width() + 1, 3 * screen->Height() + 1, -1);
+  }
   ShowSlot(kScreen, 0);
   setUp_ = true;
   for (int32_t bank = 0; bank < kBanks; ++bank)

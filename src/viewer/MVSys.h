@@ -36,6 +36,7 @@
 #include "platform/Random.h"
 #include "platform/Rect.h"
 #include "runtime/Fields.h"
+#include "viewer/MVRender.h"
 #include "viewer/MVTypes.h"
 
 class TRBitmap;
@@ -158,4 +159,5 @@ class TvrkMVSys {
   TRandom& random_;
   bool setUp_ = false;
   TRect camera_{};
+  TMVPendingStretch pendingStretch_;  // what one-pass renders owe WorkBitmap
 };

@@ -234,6 +234,64 @@ TEST(ViewerRender, EachQualityDrawsTheCameraIntoTheScreen) {
   }
 }
 
+// A render in steps reduces what the work picture holds where its stretch
+// does not reach (a camera beyond the frame, a keyed movie), so the renders
+// before it must leave there what the steps would have. A shadow screen and
+// work picture follow every movie step in steps, through quality changes
+// and a work picture that shrinks and grows again.
+TEST(ViewerRender, RendersInStepsFindTheWorkPictureTheStepsWouldHaveLeft) {
+  TViewerRig rig;
+  FixedCamera(rig, ",0,0,60,48,0");
+  TvrkMVSys& v = *rig.viewer;
+  TRBitmap screen, work;
+  auto follow = [&] {
+    screen.Assign(*v.ScreenPicture());
+    screen.SetImageFormat(-1, -1, -1);
+    work.SetImageFormat(v.WorkBitmap->Width(), v.WorkBitmap->Height(), -1);
+  };
+  follow();
+  auto keyed = [&v](bool on) { return [&v, on] { v.SceneMovie()->Transparent = on; }; };
+  auto shrinkAndGrow = [&] {
+    for (int32_t slot : {kGaugeFill, kScreen}) {
+      v.Command("MV画像,スクリーン," + TViewerRig::ImageItem(slot));
+      v.ApplySetup();
+      follow();
+    }
+  };
+  const char* inside = "0,0,60,48";   // 106 % of the 64 x 48 screen
+  const char* beyond = "30,24,96,72";  // past the frame's right and bottom edges
+  const struct {
+    int32_t quality;
+    const char* camera;
+    int32_t scale;
+    std::function<void()> before;
+  } steps[] = {
+      {2, beyond, 3, {}},
+      {2, inside, 3, {}},  // one pass
+      {2, beyond, 3, {}},  // in steps, over what that pass would have drawn
+      {2, inside, 3, {}},
+      {1, inside, 2, {}},  // a smaller stretch over a larger one
+      {2, beyond, 3, {}},
+      {2, inside, 3, {}},
+      {2, inside, 3, keyed(true)},
+      {1, inside, 2, keyed(false)},
+      {1, beyond, 2, {}},
+      {2, inside, 3, {}},
+      {2, beyond, 3, shrinkAndGrow},
+  };
+  for (size_t i = 0; i < std::size(steps); ++i) {
+    v.Command(std::string("MVカメラ,1,") + steps[i].camera + ",0");
+    v.Quality = steps[i].quality;
+    if (steps[i].before) steps[i].before();
+    v.DoFrame();
+    ASSERT_EQ(v.RenderScale(v.CameraRect()), steps[i].scale) << i;
+    RenderCameraInSteps(*v.SceneMovie(), v.CameraRect(), screen, work, steps[i].scale);
+    for (int32_t y = 0; y < screen.Height(); ++y)
+      ASSERT_EQ(0, std::memcmp(v.ScreenPicture()->ScanLine(y), screen.ScanLine(y), 3 * size_t(screen.Width())))
+          << "step " << i << " row " << y;
+  }
+}
+
 TEST(ViewerGauge, ShowsTheSceneSegmentAndItsProgress) {
   TViewerRig rig;
   rig.Standard();

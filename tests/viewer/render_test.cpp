@@ -110,7 +110,8 @@ TEST(ViewerRenderFused, GivesTheBytesOfTheSteps) {
       fusedWork.SetImageFormat(3 * c.w + 1, 3 * c.h + 1, -1);
       stepWork.SetImageFormat(3 * c.w + 1, 3 * c.h + 1, -1);
       EXPECT_EQ(RenderCameraFused(*movie->Current, c.camera, fusedScreen, fusedWork, scale), c.fused);
-      RenderCamera(*movie, c.camera, fusedScreen, fusedWork, scale);
+      TMVPendingStretch pending;
+      RenderCamera(*movie, c.camera, fusedScreen, fusedWork, scale, pending);
       RenderCameraInSteps(*movie, c.camera, stepScreen, stepWork, scale);
       EXPECT_TRUE(SamePixels(fusedScreen, stepScreen));
       for (TMVKernel kernel : {TMVKernel::Ssse3, TMVKernel::Plain}) {
@@ -147,7 +148,8 @@ TEST(ViewerRenderFused, LeavesToTheStepsWhatItCannotMatch) {
   std::unique_ptr<TRIXMovie> movie = NoiseMovie(32, 24);
   const TRect camera{4, 4, 28, 20};
   auto compare = [&](TRBitmap& a, TRBitmap& b, TRBitmap& wa, TRBitmap& wb, int32_t scale) {
-    RenderCamera(*movie, camera, a, wa, scale);
+    TMVPendingStretch pending;
+    RenderCamera(*movie, camera, a, wa, scale, pending);
     RenderCameraInSteps(*movie, camera, b, wb, scale);
     return SamePixels(a, b);
   };
@@ -187,8 +189,9 @@ TEST(ViewerRenderFused, OneRowScreensAreLeftToTheSteps) {
   Fill(b, 16, 1, 24, 4);
   wa.SetImageFormat(49, 4, -1);
   wb.SetImageFormat(49, 4, -1);
+  TMVPendingStretch pending;
   for (int32_t scale : {1, 2, 3}) {
-    RenderCamera(*movie, {0, 0, 16, 16}, a, wa, scale);
+    RenderCamera(*movie, {0, 0, 16, 16}, a, wa, scale, pending);
     RenderCameraInSteps(*movie, {0, 0, 16, 16}, b, wb, scale);
     EXPECT_TRUE(SamePixels(a, b)) << scale;
   }
