@@ -35,6 +35,26 @@ bool OnSlot(TSampleGameRun& g) {
   return g.Form().vrkSlotSystem() != nullptr && g.LayerItem(0) == "筐体" && g.Form().AdvSys()->Wait().Active;
 }
 
+// Clicks START on the title and plays on to the machine. The background
+// loads take real time, so the frames they last vary; the clock restarts at
+// one fixed moment once the loading bar is done, which makes the machine's
+// seed, and so its play, the same in every run.
+bool StartSlotFromOneMoment(TSampleGameRun& g) {
+  g.Click(kStartX, kStartY);
+  bool loading = false, fixed = false;
+  return g.FramesUntil(
+      [&] {
+        if (g.Form().AdvSys()->LoadingRuns()) {
+          loading = true;
+        } else if (loading && !fixed) {
+          fixed = true;
+          g.Clock().Set(kAfterLoading);
+        }
+        return OnSlot(g);
+      },
+      20000) && fixed;
+}
+
 // The active click point that a script line of at least Fields fields set
 // up, or -1 for another line or a point of another screen.
 int32_t PointOfLine(const TRAdvSys& adv, const TFields& f, size_t fields) {
@@ -414,8 +434,7 @@ TEST(SampleGame, HistoryCarriesIntoTheNextRun) {
   }
   ASSERT_TRUE(g.Start());
   ASSERT_TRUE(g.FramesUntil([&] { return OnTitle(g) && g.Form().AdvSys()->Wait().Duration < 0; }, 200));
-  g.Click(kStartX, kStartY);
-  ASSERT_TRUE(g.FramesUntil([&] { return OnSlot(g); }, 20000));
+  ASSERT_TRUE(StartSlotFromOneMoment(g));
   TvrkSlotSystem* slot = g.Form().vrkSlotSystem();
   EXPECT_EQ(slot->History.BigCount(1), 4);
   EXPECT_EQ(slot->History.RegCount(1), 2);
@@ -454,8 +473,7 @@ TEST(SampleGame, ButtonsHoverAndLeaveNothingBehindAndBlankDigitsAreUnseen) {
   ASSERT_TRUE(g.FramesUntil([&] { return OnTitle(g) && g.Form().AdvSys()->Wait().Duration < 0; }, 200));
   // Away from every point: the click maps' background.
   ExpectHoversComeAndGo(g, 0, 599);
-  g.Click(kStartX, kStartY);
-  ASSERT_TRUE(g.FramesUntil([&] { return OnSlot(g); }, 20000));
+  ASSERT_TRUE(StartSlotFromOneMoment(g));
   g.Frames(5);
   ExpectHoversComeAndGo(g, 0, 599);
   const TScreenShot cabinet = g.Shot();
