@@ -45,6 +45,12 @@ class TSteppedThenRealClock : public TClock {
     else
       now_ += ms;
   }
+  void SleepToNextTick() override {
+    if (real_)
+      system_.SleepToNextTick();
+    else
+      ++now_;
+  }
   void Advance(uint32_t ms) { now_ += ms; }
   void Run() {
     base_ = now_;

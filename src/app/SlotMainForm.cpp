@@ -236,11 +236,19 @@ bool TvrkSlot_00::HasDisplayMode(uint32_t width, uint32_t height, int32_t format
 
 void TvrkSlot_00::AppEventsIdle(bool& done, int32_t& waitMs) {
   done = !Pacer.Idle(*clock_, Reg[10], Reg[11]);
-  if (done) {
-    waitMs = static_cast<int32_t>(Pacer.WaitMs);
+  if (!done) {
+    DoFrame();
     return;
   }
-  DoFrame();
+  // The loop waits for input until a millisecond before the frame is due; the
+  // last one is slept to its very end, which a wait counted in milliseconds
+  // from this reading (part of one already gone) would overshoot.
+  if (Pacer.WaitMs > 1) {
+    waitMs = static_cast<int32_t>(Pacer.WaitMs - 1);
+    return;
+  }
+  clock_->SleepToNextTick();
+  done = false;
 }
 
 void TvrkSlot_00::DoFrame() {

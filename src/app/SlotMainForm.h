@@ -79,8 +79,9 @@ class TvrkSlot_00 {
   void SetDebugForm(TDebugForm* form) { debugForm_ = form; }
 
   // Frames. Not due: Done, and WaitMs the time left before the frame is due
-  // (the loop waits for input that long instead of spinning); due: the frame
-  // runs and the loop comes back at once.
+  // but one millisecond (the loop waits for input that long instead of
+  // spinning), or in the last millisecond asleep to its end; due: the frame
+  // runs. The loop comes back at once but after a wait.
   void AppEventsIdle(bool& done, int32_t& waitMs);
   void DoFrame();
   // Frame step 3's vibration, after the scene viewer's step: the pattern

@@ -2,6 +2,8 @@
 
 #include <time.h>
 
+#include <cerrno>
+
 #include <chrono>
 #include <thread>
 
@@ -13,3 +15,16 @@ uint32_t TSystemClock::Now() {
 }
 
 void TSystemClock::Sleep(uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+void TSystemClock::SleepToNextTick() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  // The next whole millisecond, slept to as a moment rather than a length.
+  t.tv_nsec = (t.tv_nsec / 1000000 + 1) * 1000000;
+  if (t.tv_nsec >= 1000000000) {
+    t.tv_nsec -= 1000000000;
+    ++t.tv_sec;
+  }
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, nullptr) == EINTR) {
+  }
+}

@@ -10,6 +10,8 @@ class TClock {
   virtual ~TClock() = default;
   virtual uint32_t Now() = 0;
   virtual void Sleep(uint32_t ms) = 0;
+  // Sleeps until Now has moved on by one, no longer: to the next millisecond.
+  virtual void SleepToNextTick() { Sleep(1); }
   // Requests a timer resolution; answers whether it is accepted.
   virtual bool BeginPeriod(uint32_t ms) { return ms >= 1; }
   virtual void EndPeriod(uint32_t) {}
@@ -23,6 +25,7 @@ class TSystemClock : public TClock {
   explicit TSystemClock(uint32_t offset = 0) : offset_(offset) {}
   uint32_t Now() override;
   void Sleep(uint32_t ms) override;
+  void SleepToNextTick() override;
 
  private:
   uint32_t offset_;

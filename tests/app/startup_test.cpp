@@ -77,9 +77,15 @@ TEST_F(AppTest, FramesRunTheScriptAndPublishRate) {
   int32_t wait = 0;
   form_->AppEventsIdle(done, wait);
   EXPECT_TRUE(done);
-  EXPECT_EQ(wait, 21) << "the loop waits for input until the frame is due";
-  Frame();
-  EXPECT_EQ(clock_.Now(), 5033u) << "the first frame is due one step after the start";
+  EXPECT_EQ(wait, 20) << "the loop waits for input until a millisecond before the frame is due";
+  // The last millisecond is slept, and the loop comes back to run the frame.
+  clock_.Set(5032);
+  form_->AppEventsIdle(done, wait);
+  EXPECT_FALSE(done);
+  EXPECT_EQ(clock_.Now(), 5033u);
+  EXPECT_EQ(form_->FramesRun(), 0u);
+  form_->AppEventsIdle(done, wait);
+  EXPECT_EQ(form_->FramesRun(), 1u) << "the first frame is due one step after the start";
   EXPECT_EQ(Value("Reg11"), 0);
   for (int i = 0; i < 30; ++i) Frame();
   EXPECT_EQ(Value("Reg10"), 31) << "published when a second had passed";

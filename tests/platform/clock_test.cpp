@@ -25,4 +25,18 @@ TEST(SystemClock, ReadsTheSystemsTimeWhenEverItWasMade) {
   EXPECT_NEAR(static_cast<int32_t>(shifted.Now() - late.Now()), 1000, 5);
 }
 
+// The sleep to the next millisecond returns once the reading has moved on,
+// and soon (how close to the boundary is the frame benchmarks' figure).
+TEST(SystemClock, SleepsToTheNextMillisecond) {
+  TSystemClock clock;
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < 10; ++i) {
+    const uint32_t before = clock.Now();
+    clock.SleepToNextTick();
+    EXPECT_NE(clock.Now(), before);
+  }
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_LT(took, std::chrono::milliseconds(200)) << "a loaded machine may be slow, but not that slow";
+}
+
 }  // namespace
