@@ -2,12 +2,18 @@
 // viewer over the standard set of generated movies, pictures and sounds,
 // stepped between lines. The first byte picks the quality, whether the
 // viewer starts with the standard bindings (bit 7 clear), the frame
-// interval (bit 6: 250 ms, so that scene times pass within the budget, else
-// 33) and seeds the generator; the rest is lines separated by newlines:
+// interval (bit 6: 4 s, so that every scene time passes within the budget,
+// else 33 ms) and seeds the generator; the rest is lines separated by
+// newlines:
 //   "SETUP"   ApplySetup        "CLEAR"   ClearSlots
 //   "#n"      n frames (byte)   "@x,y"    BeginDrag   "~x,y" DragTo   "^" EndDrag
 // anything else goes to Command, whose index errors the script engine would
-// report. 150 frames in all are stepped per input.
+// report. 40 frames in all are stepped per input.
+// A frame that steps the movie draws it through the camera, 9 samples a
+// pixel at the top quality, and redraws the gauge: the screen is 48 x 40,
+// the least that holds the sub-windows with their margins, the gauge two
+// rows high, and the movies step at 10 frames a second, so that at 33 ms
+// only every third frame draws.
 #include <cstdint>
 #include <string>
 
@@ -17,10 +23,14 @@
 
 namespace {
 
+constexpr size_t kMaxInput = 4096;
+constexpr int kMaxLines = 400;
+constexpr int kFrames = 40;
+
 viewrig::TViewerRig& Rig() {
   static viewrig::TViewerRig* rig = [] {
     auto* r = new viewrig::TViewerRig(1);
-    r->Standard({.SceneFrames = 12});
+    r->Standard({.SceneFrames = 12, .SceneFps = 10, .ScreenW = 48, .ScreenH = 40, .GaugeH = 2});
     // Pictures of other depths and sizes for the script to bind anywhere.
     r->Put("tiny.bmp", viewrig::BmpBytes(1, 1, [](int32_t, int32_t) { return clWhite; }));
     r->list.AddItem("tiny", "tiny.bmp", mdkPicture);
@@ -41,6 +51,7 @@ void Trap(bool bad) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size > kMaxInput) return 0;
   static TMessageBoxRecorder boxes;
   boxes.Clear();
   viewrig::TViewerRig& rig = Rig();
@@ -53,12 +64,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TvrkMVSys viewer(rig.hub, rig.random);
   viewer.Quality = size > 0 ? data[0] % 3 : 1;
   if (size == 0 || data[0] < 128) rig.Bind(viewer);
-  rig.hub.FrameInterval = size > 0 && (data[0] & 0x40) ? 250 : 33;
+  rig.hub.FrameInterval = size > 0 && (data[0] & 0x40) ? 4000 : 33;
   int ons = 0, offs = 0;
   viewer.OnVibrationOn = [&](TvrkMVSys&) { ++ons; };
   viewer.OnVibrationOff = [&](TvrkMVSys&) { ++offs; };
   std::string text(reinterpret_cast<const char*>(data) + (size > 0 ? 1 : 0), size > 0 ? size - 1 : 0);
-  int budget = 150;
+  int budget = kFrames;
   auto step = [&](int frames) {
     for (; frames > 0 && budget > 0; --frames, --budget) viewer.DoFrame();
   };
@@ -67,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return std::pair{f.IntOr(0, 0), f.IntOr(1, 0)};
   };
   size_t start = 0;
-  for (int lines = 0; start <= text.size() && lines < 500; ++lines) {
+  for (int lines = 0; start <= text.size() && lines < kMaxLines; ++lines) {
     size_t end = text.find('\n', start);
     if (end == std::string::npos) end = text.size();
     const std::string line = text.substr(start, end - start);

@@ -76,12 +76,17 @@ struct TStandardOptions {
   int SceneFps = 50;  // a step at every 33 ms frame
   int ScreenW = 64;
   int ScreenH = 48;
+  int GaugeH = 10;
   bool Sounds = true;
   bool Bind = true;  // every slot bound to its own item
 };
 
 class TViewerRig {
  public:
+  // The standard scene movies' size.
+  static constexpr int kSceneW = 64;
+  static constexpr int kSceneH = 48;
+
   explicit TViewerRig(uint32_t seed = 1)
       : sound_(MakeSound(device)), list(sound_.get()), hub(&list, sound_.get()), random(seed) {
     std::string tmpl = (std::filesystem::temp_directory_path() / "pivana-viewer-XXXXXX").string();
@@ -121,14 +126,17 @@ class TViewerRig {
   void Standard(const TStandardOptions& o = {}) {
     using namespace vrkmv;
     Put("bg.bmp", BmpBytes(200, 200, [](int32_t, int32_t) { return RGBToColor(0, 0, 90); }));
+    screenW_ = o.ScreenW;
+    screenH_ = o.ScreenH;
     Put("screen.bmp", BmpBytes(o.ScreenW, o.ScreenH, [](int32_t, int32_t) { return RGBToColor(1, 2, 3); }));
-    Put("gaugeoff.bmp", BmpBytes(100, 10, [](int32_t, int32_t) { return RGBToColor(50, 50, 50); }));
-    Put("gaugeon.bmp", BmpBytes(100, 10, [](int32_t, int32_t) { return RGBToColor(0, 200, 0); }));
-    Put("gaugefill.bmp", BmpBytes(100, 10, [](int32_t, int32_t) { return RGBToColor(250, 0, 0); }));
+    Put("gaugeoff.bmp", BmpBytes(100, o.GaugeH, [](int32_t, int32_t) { return RGBToColor(50, 50, 50); }));
+    Put("gaugeon.bmp", BmpBytes(100, o.GaugeH, [](int32_t, int32_t) { return RGBToColor(0, 200, 0); }));
+    Put("gaugefill.bmp", BmpBytes(100, o.GaugeH, [](int32_t, int32_t) { return RGBToColor(250, 0, 0); }));
     Put("lamp.bmp", BmpBytes(8, 24, [](int32_t, int32_t y) { return RGBToColor(static_cast<uint8_t>(y * 10), 0, 0); }));
     for (int s = 0; s < kScenes; ++s) {
       Put("scene" + std::to_string(s) + ".ricx",
-          MovieBytes(64, 48, o.SceneFrames, o.SceneFps, [s](int f, int x, int y) { return SceneColour(s, f, x, y); }));
+          MovieBytes(kSceneW, kSceneH, o.SceneFrames, o.SceneFps,
+                     [s](int f, int x, int y) { return SceneColour(s, f, x, y); }));
       Put("sub" + std::to_string(s) + ".ricx", MovieBytes(32, 24, 4, 50, [s](int f, int, int) {
             return Rgb{static_cast<uint8_t>(s * 50), static_cast<uint8_t>(f * 60), 7};
           }));
@@ -154,7 +162,9 @@ class TViewerRig {
     if (o.Bind) Bind(*viewer, o.Sounds);
   }
 
-  // Every named slot bound to its own item, four camera paths, gauge widths.
+  // Every named slot bound to its own item, gauge widths, and four camera
+  // paths between two keys centred on the movie: the screen's size (a zoom
+  // of 1) and half of it (a zoom of 2).
   void Bind(TvrkMVSys& v, bool sounds = true) const {
     using namespace vrkmv;
     for (int32_t slot = 0; slot < kImageSlots; ++slot)
@@ -165,7 +175,12 @@ class TViewerRig {
         if (*SoundSlotNames()[static_cast<size_t>(slot)])
           v.Command(std::string("MV音声,") + SoundSlotNames()[static_cast<size_t>(slot)] + "," + SoundItem(slot));
     v.Command("MVゲージ幅,20,20,20,20,20");
-    for (int p = 1; p <= 4; ++p) v.Command("MVカメラ," + std::to_string(p) + ",0,0,64,48,3,16,12,48,36,3");
+    auto key = [](int w, int h) {
+      return std::to_string((kSceneW - w) / 2) + "," + std::to_string((kSceneH - h) / 2) + "," +
+             std::to_string((kSceneW + w) / 2) + "," + std::to_string((kSceneH + h) / 2) + ",3";
+    };
+    const std::string keys = key(screenW_, screenH_) + "," + key(screenW_ / 2, screenH_ / 2);
+    for (int p = 1; p <= 4; ++p) v.Command("MVカメラ," + std::to_string(p) + "," + keys);
   }
 
   // Steps the viewer N frames, as the shell does.
@@ -224,6 +239,8 @@ class TViewerRig {
   }
 
   std::unique_ptr<TKesra> sound_;
+  int screenW_ = 64;  // of the standard set, for the camera keys
+  int screenH_ = 48;
 
  public:
   std::string dir;
