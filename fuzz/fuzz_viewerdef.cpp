@@ -27,17 +27,19 @@ constexpr size_t kMaxInput = 4096;
 constexpr int kMaxLines = 400;
 constexpr int kFrames = 40;
 
+// Made once per process and destroyed at its exit, which removes its folder.
 viewrig::TViewerRig& Rig() {
-  static viewrig::TViewerRig* rig = [] {
-    auto* r = new viewrig::TViewerRig(1);
-    r->Standard({.SceneFrames = 12, .SceneFps = 10, .ScreenW = 48, .ScreenH = 40, .GaugeH = 2});
+  static viewrig::TViewerRig rig(1);
+  static const bool ready = [] {
+    rig.Standard({.SceneFrames = 12, .SceneFps = 10, .ScreenW = 48, .ScreenH = 40, .GaugeH = 2});
     // Pictures of other depths and sizes for the script to bind anywhere.
-    r->Put("tiny.bmp", viewrig::BmpBytes(1, 1, [](int32_t, int32_t) { return clWhite; }));
-    r->list.AddItem("tiny", "tiny.bmp", mdkPicture);
-    r->hub.AddLayer("tiny", 5, 5, 1, false);
-    return r;
+    rig.Put("tiny.bmp", viewrig::BmpBytes(1, 1, [](int32_t, int32_t) { return clWhite; }));
+    rig.list.AddItem("tiny", "tiny.bmp", mdkPicture);
+    rig.hub.AddLayer("tiny", 5, 5, 1, false);
+    return true;
   }();
-  return *rig;
+  (void)ready;
+  return rig;
 }
 
 struct TLayerState {

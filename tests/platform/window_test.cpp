@@ -269,7 +269,9 @@ TEST(Application, ADoneIdleHandlerWaitsForInputAtMostItsTime) {
   app.HandleMessage(w, 1000);
   auto waited = duration_cast<milliseconds>(steady_clock::now() - t0).count();
   EXPECT_EQ(asked, 1000) << "the loop offers its own limit";
-  EXPECT_GE(waited, 39) << "SDL counts whole milliseconds";
+  // SDL times the wait in whole milliseconds of its own tick count, which
+  // can end it a millisecond or two early by this clock.
+  EXPECT_GE(waited, 35) << "the loop did not wait";
   EXPECT_LT(waited, 900);
   EXPECT_TRUE(keys.empty());
 
