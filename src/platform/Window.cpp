@@ -24,8 +24,26 @@ struct TWindow::TImpl {
   bool animationStarted = false;
   size_t shownStep = SIZE_MAX;
   std::vector<TWindowEvent> queued;  // more events made from one SDL event
+  bool frameAwaited = false;  // since the window showed or got its border back
 
   SDL_Surface* Surface() const { return SDL_GetWindowSurface(window); }
+  // SDL places the client area by the window manager's frame, which the
+  // manager reports a little after the window shows or gets its border
+  // back; a move before that puts the frame where the client should go, and
+  // the saved position creeps by the frame's width at every start. Waits up
+  // to 100 ms once for the frame (a screen without a window manager has none).
+  void AwaitFrame() {
+    if (frameAwaited) return;
+    frameAwaited = true;
+    if (SDL_GetWindowFlags(window) & (SDL_WINDOW_BORDERLESS | SDL_WINDOW_FULLSCREEN | SDL_WINDOW_HIDDEN)) return;
+    for (int i = 0; i < 20; ++i) {
+      int top = 0, left = 0, bottom = 0, right = 0;
+      if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0) return;  // the driver knows no frames
+      if (top != 0 || left != 0 || bottom != 0 || right != 0) return;
+      SDL_PumpEvents();
+      SDL_Delay(5);
+    }
+  }
   void FreeFrames() {
     for (SDL_Cursor* c : frames)
       if (c) SDL_FreeCursor(c);
@@ -199,8 +217,14 @@ int32_t TWindow::Top() const {
   SDL_GetWindowPosition(impl_->window, &x, &y);
   return y;
 }
-void TWindow::SetLeft(int32_t left) { SDL_SetWindowPosition(impl_->window, left, Top()); }
-void TWindow::SetTop(int32_t top) { SDL_SetWindowPosition(impl_->window, Left(), top); }
+void TWindow::SetLeft(int32_t left) {
+  impl_->AwaitFrame();
+  SDL_SetWindowPosition(impl_->window, left, Top());
+}
+void TWindow::SetTop(int32_t top) {
+  impl_->AwaitFrame();
+  SDL_SetWindowPosition(impl_->window, Left(), top);
+}
 
 void TWindow::SetClientSize(int32_t width, int32_t height) {
   clientWidth_ = std::max(width, 1);
@@ -216,6 +240,7 @@ void TWindow::SetClientSize(int32_t width, int32_t height) {
 }
 
 void TWindow::SetBorderStyle(TBorderStyle style) {
+  if (style != border_) impl_->frameAwaited = false;
   border_ = style;
   SDL_SetWindowBordered(impl_->window, style == TBorderStyle::Single ? SDL_TRUE : SDL_FALSE);
 }

@@ -2,7 +2,8 @@
 # The real program under a real window manager (openbox on Xvfb), as on a
 # desktop. First start, on a 1024x768 screen without Config.dat: the window
 # comes centred at 800x600, wholly on screen, with its size fixed and its
-# title readable in every title property. Then on an 800x600 screen: in
+# title readable in every title property; started again, and after F5
+# twice, it stands where the first start had it. Then on an 800x600 screen: in
 # exclusive full screen the quit question sits above the game, and after
 # "No" the game is still shown full screen; Escape and "Yes" end it.
 #   desktop_run.sh BUILD_DIR SOURCE_DIR
@@ -71,6 +72,31 @@ hints=$(xprop -id "$window" WM_NORMAL_HINTS)
   { echo "the window manager may resize the window:"; echo "$hints"; exit 1; }
 bad=$(titles | grep -cvx "$title" || true)
 [ "$bad" -eq 0 ] || { echo "a title property does not read $title:"; titles; exit 1; }
+quit_with_yes
+first_x=$X first_y=$Y
+
+# Waits up to 5 s for the client to stand where the first start had it.
+expect_first_place() {
+  for _ in $(seq 50); do
+    client_geometry
+    [ "$X" -eq "$first_x" ] && [ "$Y" -eq "$first_y" ] && break
+    sleep 0.1
+  done
+  echo "$1: client at $X,$Y"
+  [ "$X" -eq "$first_x" ] && [ "$Y" -eq "$first_y" ] ||
+    { echo "the window moved from $first_x,$first_y to $X,$Y ($1)"; exit 1; }
+}
+# Second start: the window comes back where the first one was, and F5 (no
+# 800x600 mode here: the window only loses its border) and F5 again leave
+# it there.
+start_game "$work/game"
+find_game_window
+expect_first_place "second start"
+xdotool windowfocus --sync "$window"
+xdotool key F5
+sleep 1
+xdotool key F5
+expect_first_place "after F5 twice"
 quit_with_yes
 stop_x
 
