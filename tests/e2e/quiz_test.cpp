@@ -2,7 +2,7 @@
 // page scrolled by the wheel and back by its link, twenty questions in Japanese on the board (one
 // let run out of time lamp by lamp), answers with the two buttons, the
 // remaining count and the correct rate in the quiz's digits, the certificate
-// of the score, and the totals kept in Config.dat.
+// of the score with the score above it, and the totals kept in Config.dat.
 #include <gtest/gtest.h>
 
 #include "SampleGameRun.h"
@@ -19,6 +19,8 @@ constexpr int32_t kBackX = 495, kBackY = 548;
 // The board's place on the screen, and the quiz's fixed places for its digits.
 constexpr int32_t kBoardX = 40, kBoardY = 96;
 constexpr int32_t kDigitsY = 415;
+// Where the time-up message and, on the result screen, the score stand.
+constexpr int32_t kTimeUpX = 210, kTimeUpY = 368, kScoreX = 250, kScoreY = 82;
 
 
 // Glyph G of the quiz's digit sheet at (X, the digits' row).
@@ -105,6 +107,11 @@ TEST(SampleGameQuiz, TwentyQuestionsToTheCertificateWithTheTotalsKept) {
           << "the lamp is still on the screen";
       ASSERT_TRUE(g.FramesUntil([&] { return quiz.AnsweredCount > answered; }, 400));
       EXPECT_EQ(quiz.CorrectCount, 2);
+      // The time-up message, whole: nothing of the answer mark over it.
+      g.Frames(2);
+      TRBitmap* timeUp = g.ItemPicture("クイズ時間切れ");
+      ASSERT_NE(timeUp, nullptr);
+      EXPECT_TRUE(Shows(g.Shot(), *timeUp, kTimeUpX, kTimeUpY)) << "the time-up message is covered";
       continue;
     }
     // Right for all but the last three.
@@ -126,6 +133,10 @@ TEST(SampleGameQuiz, TwentyQuestionsToTheCertificateWithTheTotalsKept) {
   const int32_t ax = (800 - award->Width()) / 2, ay = (600 - award->Height()) / 2;
   const TScreenShot result = g.Shot();
   EXPECT_TRUE(Shows(result, *award, ax, ay));
+  // Above it, how many of the twenty were right.
+  TRBitmap* score = g.ItemPicture("クイズ得点16");
+  ASSERT_NE(score, nullptr);
+  EXPECT_TRUE(Shows(result, *score, kScoreX, kScoreY)) << "the score is not shown";
   EXPECT_EQ(g.Form().Window().ClientPixel(ax + 40, ay + 40), result.Pixel(ax + 40, ay + 40));
   {
     TIniFile ini(g.Path("Config.dat"));

@@ -22,6 +22,10 @@ constexpr int kLampX = 222, kLampY = 378, kLampW = 34, kLampStep = 36;
 constexpr int kDigitW = 36, kDigitH = 48;
 constexpr TBox kMark{300, 130, 200, 200};
 constexpr TBox kTopLink{320, 858, 160, 40};  // on the rules page, which scrolls
+// Out of time: over the lamps, which are all out then, clear of the mark on the board.
+constexpr TBox kTimeUp{210, 368, 380, 90};
+// The score on the result screen, between its title and the certificate.
+constexpr TBox kScore{250, 82, 300, 36};
 
 struct TQuestion {
   bool answer;
@@ -250,7 +254,7 @@ void WriteQuiz(TOutput& out) {
   for (int i = 0; i < 10; ++i) out.Picture("クイズ時間" + Num(i), "pic\\quiz\\lamp.bmp", Lamp(), TPack::Plain);
   out.Picture("クイズ正解印", "pic\\quiz\\right.bmp", Mark(true), TPack::Plain);
   out.Picture("クイズ不正解印", "pic\\quiz\\wrong.bmp", Mark(false), TPack::Plain);
-  out.Picture("クイズ時間切れ", "pic\\quiz\\timeup.bmp", screen::MessagePanel(360, 90, {255, 180, 60}), TPack::Plain,
+  out.Picture("クイズ時間切れ", "pic\\quiz\\timeup.bmp", screen::MessagePanel(kTimeUp.w, kTimeUp.h, {255, 180, 60}), TPack::Plain,
               24, {{-1, 26, 32, 0xFFE060, "時間切れ!"}});
   screen::WriteButtons(out, AnswerButtons(), "quiz\\answer");
   out.Picture("クイズマップ", "pic\\quiz\\map.bmp", screen::ClickMap(AnswerButtons()), TPack::Packed);
@@ -276,8 +280,11 @@ void WriteQuiz(TOutput& out) {
                 {{-1, 40, 30, 0x604010, "賞状"}, {-1, 96, 52, 0x803000, b.title}, {-1, 170, 26, 0x503010, b.line}});
   out.Picture("クイズ結果背景", "pic\\quiz\\resultback.bmp", screen::Backdrop({30, 20, 10}, {70, 40, 20}, {255, 210, 90}),
               TPack::Packed, 24, {{-1, 18, 40, 0xFFFFFF, "結果発表"}});
-  out.Picture("クイズ全問正解", "pic\\quiz\\allright.bmp", screen::MessagePanel(300, 44, {255, 210, 90}), TPack::Plain, 24,
-              {{-1, 8, 26, 0xFFE060, "全問正解!"}});
+  // The run's score: one picture for every count of right answers.
+  for (int n = 0; n <= 20; ++n)
+    out.Picture("クイズ得点" + Num(n), "pic\\quiz\\score" + Num(n) + ".bmp",
+                screen::MessagePanel(kScore.w, kScore.h, {255, 210, 90}), TPack::Plain, 24,
+                {{-1, 6, 22, 0xFFE060, n == 20 ? "全問正解! 20問中 20問" : "20問中 " + Num(n) + "問正解"}});
   screen::WriteButtons(out, ResultButtons(), "quiz\\result");
   out.Picture("クイズ結果マップ", "pic\\quiz\\resultmap.bmp", screen::ClickMap(ResultButtons()), TPack::Packed);
 
@@ -381,8 +388,8 @@ VoicePlayTry
   // Ten seconds: a lamp goes out each second. Hiding a layer redraws
   // nothing, so the whole screen is composed again.
   for (int t = 9; t >= 0; --t) s += "待機,1000,クリック無効\n" + Num(t) + "sec\n画面サイズ,800,600\n";
-  s += R"(レイヤー追加,クイズ時間切れ,220,180,1,固定
-ジャンプ,@クイズ不正解
+  s += screen::LayerLine("クイズ時間切れ", kTimeUp.x, kTimeUp.y);
+  s += R"(ジャンプ,@クイズ不正解
 
 @クイズ正解
 クリックポイント消去
@@ -410,8 +417,12 @@ RateOff
 レイヤー追加,クイズ結果背景,0,0,1,固定
 )";
   s += screen::ButtonLines(ResultButtons(), "クイズ結果マップ");
-  s += R"(分岐,RegQuizAC,=,20,"レイヤー追加,クイズ全問正解,250,84,1,固定"
-ResultDisplay
+  for (int n = 0; n <= 20; ++n) {
+    std::string layer = screen::LayerLine("クイズ得点" + Num(n), kScore.x, kScore.y);
+    layer.pop_back();  // its newline: the line goes inside the branch's quotes
+    s += "分岐,RegQuizAC,=," + Num(n) + ",\"" + layer + "\"\n";
+  }
+  s += R"(ResultDisplay
 クイズ結果保存
 # 賞状は毎フレーム画面に直に描かれ、合成した範囲に出る: 白い幕が引く間は画面全体が合成される
 )";
