@@ -2,7 +2,8 @@
 // asks a loopback ranking server for the connection, the date and the day's
 // setting; the count-down starts the game; after it the player types a name
 // and a mail into the edit boxes and registers the result, which reaches
-// the server byte for byte as the ranking script expects it.
+// the server byte for byte as the ranking script expects it; the outcome
+// then stands alone on the screen.
 #include <gtest/gtest.h>
 
 #include "SampleGameRun.h"
@@ -20,6 +21,7 @@ using namespace vrkslot;
 constexpr int32_t kStartX = 400, kStartY = 430;
 constexpr int32_t kEndX = 740, kEndY = 40;
 constexpr int32_t kRegisterX = 290, kRegisterY = 448;
+constexpr int32_t kResultX = 100, kResultY = 262;  // the outcome of a registration
 constexpr uint32_t kAtCountDown = 2000000;
 constexpr const char* kRankingScript = "/cgi-bin/slot/ranking.cgi";
 constexpr const char* kRateFile = "/cgi-bin/slot/rate.dat";
@@ -121,6 +123,12 @@ TEST(SampleGameRanking, TakesTheDaysSettingCountsDownAndRegistersTheResult) {
   g.Click(kRegisterX, kRegisterY);
   ASSERT_TRUE(g.FramesUntil([&] { return TopLayerItem(g) == "登録済み"; }, 100));
   EXPECT_FALSE(g.Form().EditName.Visible());
+  // Only the outcome is left on the screen, over the form's labels and boxes.
+  g.Frames(2);
+  EXPECT_EQ(g.Form().GameSys()->LayerCount(), 2) << "the form's buttons stay";
+  TRBitmap* done = g.ItemPicture("登録済み");
+  ASSERT_NE(done, nullptr);
+  EXPECT_TRUE(Shows(g.Shot(), *done, kResultX, kResultY)) << "the outcome is not over the form";
   EXPECT_EQ(g.Form().AdvSys()->GetValue("Reg9"), 1);
   std::vector<TLoopbackRequest> sent;
   for (const TLoopbackRequest& r : server.Requests())

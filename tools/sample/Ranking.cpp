@@ -14,6 +14,8 @@ using screen::TButton;
 
 constexpr TRgb kAccent{90, 200, 255};
 constexpr TBox kMessage{100, 300, 600, 120};
+// The outcome of a registration, over the labels and boxes it replaces.
+constexpr TBox kResult{100, 262, 600, 120};
 // The program's edit boxes (name, then mail), 268 x 20 each.
 constexpr TBox kNameBox{276, 289, 268, 20};
 constexpr TBox kMailBox{276, 322, 268, 20};
@@ -82,10 +84,14 @@ void WriteRanking(TOutput& out) {
 }
 
 std::string RankingScript() {
-  // The tail of a message's layer line: at the message's place, one frame, fixed.
-  std::string message = ",";
-  message += std::to_string(kMessage.x) + ",";
-  message += std::to_string(kMessage.y) + ",1,固定\n";
+  // The tails of the messages' layer lines: at their places, one frame, fixed.
+  auto at = [](const TBox& b) {
+    std::string tail = ",";
+    tail += std::to_string(b.x) + ",";
+    tail += std::to_string(b.y) + ",1,固定\n";
+    return tail;
+  };
+  const std::string message = at(kMessage), result = at(kResult);
   std::string s = R"(# ランキング: 遊技前に接続確認、サーバーの日付、本日の台の設定。遊技後に結果の登録
 @本日の営業
 レイヤー消去
@@ -139,13 +145,16 @@ Reg4,<-,1
 結果送信
 入力終了
 Reg4,<-,0
+# 入力欄と名札とボタンを消し、結果だけを出す
+レイヤー消去
+レイヤー追加,登録背景,0,0,1,固定
 分岐,Reg9,=,1,"ジャンプ,@登録成功"
 レイヤー追加,登録失敗)";
-  s += message;
+  s += result;
   s += R"(ジャンプ,@登録表示
 @登録成功
 レイヤー追加,登録済み)";
-  s += message;
+  s += result;
   s += R"(@登録表示
 待機,3000
 @登録終了
