@@ -90,7 +90,8 @@ void WriteGame(const fs::path& root) {
   out.Picture("当選ランプ2", "pic\\bonus2.bmp", Lamp(40, 80, "", yellow, {true}, true), TPack::Plain);
   out.Picture("WINランプ", "pic\\win.bmp", Lamp(layout::kWinLamp.w, layout::kWinLamp.h, "WIN", art::kWinPink, {true}, true),
               TPack::Plain);
-  out.Picture("両替待機", "pic\\exwait.bmp", Lamp(56, 20, "EXCHANGE", white, {true}), TPack::Plain);
+  // A lit sign, not a button: nothing presses it.
+  out.Picture("両替待機", "pic\\exwait.bmp", art::TextStrip(56, 20, {"EXCHANGE"}, green), TPack::Plain);
   out.Picture("基本情報", "pic\\basic.bmp", art::TextStrip(180, 24, {"PIVANA INFO"}, white), TPack::Plain);
   out.Picture("基本情報電飾", "pic\\basiclamp.bmp", Lamp(24, 24, "", yellow, {false, true}, true), TPack::Plain);
   // The machine shows its first two texts only: the greeting, and the

@@ -127,7 +127,8 @@ void WriteSettings(TOutput& out) {
   std::vector<TLabel> labels{{-1, 18, 40, 0xFFFFFF, "設定"}, {40, 140, 24, 0xFFE0C0, "画面の明るさと色"}};
   const char* names[] = {"明るさ", "コントラスト", "鮮やかさ"};
   for (int row = 0; row < 3; ++row) labels.push_back({80, kSliderY[row] - 14, 24, 0xFFFFFF, names[row]});
-  labels.push_back({60, 440, 20, 0xFFFFFF, "調整はスロット以外の画面に出ます。つまみはドラッグで動きます。"});
+  // Below the colour strip, which ends at y 446.
+  labels.push_back({60, 452, 20, 0xFFFFFF, "調整はスロット以外の画面に出ます。つまみはドラッグで動きます。"});
   labels.push_back({60, 490, 24, 0xFFE0C0, "画面"});
   labels.push_back({260, 545, 20, 0xFFFFFF, "F5 キーでも同じです"});
   out.Picture("設定画面背景", "pic\\settings\\picture.bmp", PictureBackground(), TPack::Packed, 24, labels);

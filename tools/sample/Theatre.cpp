@@ -227,13 +227,15 @@ TFrames Curtain() {
 }
 
 // Every other pixel of every other row, twice: a quarter-size copy for the
-// sub-window that keeps the scene's flat colours.
+// sub-window that keeps the scene's flat colours, in a frame that shows where
+// to take it, also over the dark scenes.
 TFrames Shrink(const TFrames& frames) {
   TFrames small;
   for (const TImage& f : frames) {
     TImage s(f.Width() / 4, f.Height() / 4);
     for (int y = 0; y < s.Height(); ++y)
       for (int x = 0; x < s.Width(); ++x) s.Set(x, y, f.Get(x * 4 + 1, y * 4 + 1));
+    s.FrameRect(0, 0, s.Width(), s.Height(), {230, 190, 90}, 2);
     small.push_back(std::move(s));
   }
   return small;
