@@ -295,12 +295,18 @@ TPcm Ambience(int scene) {
 
 // ---- pictures of the controls
 
-// The gauge's pictures: segments off, on, and the progress fill.
+// The gauge's pictures: segments off, on, and the progress fill, each with
+// its scene's number, so that the lit one tells which scene plays.
 TImage Gauge(int w, int h, int kind) {
   const TRgb colours[3] = {{50, 50, 60}, {90, 160, 200}, {255, 220, 80}};
+  const TRgb numbers[3] = {{150, 150, 170}, {20, 40, 60}, {90, 60, 0}};
   TImage img(w, h, {10, 10, 10});
   const int segment = w / kScenes;
-  for (int s = 0; s < kScenes; ++s) img.FillRect(s * segment + 1, 1, segment - 2, h - 2, colours[kind]);
+  for (int s = 0; s < kScenes; ++s) {
+    img.FillRect(s * segment + 1, 1, segment - 2, h - 2, colours[kind]);
+    const std::string n = Num(s + 1);
+    DrawPixelText(img, s * segment + (segment - PixelTextWidth(n, 1)) / 2, (h - 7) / 2, n, numbers[kind], 1);
+  }
   return img;
 }
 
