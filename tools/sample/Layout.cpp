@@ -29,7 +29,8 @@ const std::vector<TCabinetButton>& CabinetButtons() {
       {"COINOUT", {240, 500, 60, 56}, {128, 0, 0}, "PAY\nOUT", coin, "現金返還", 2, false, true},
       {"DISPCHANGE", {10, 334, 60, 30}, {0, 128, 0}, "DISP", dark, "切替ボタン", 2, false, true},
       {"ONECLICK", {600, 540, 60, 40}, {0, 0, 128}, "PLAY", dark, "ワンクリック", 2, false, true},
-      {"BUYCOIN", {660, 540, 60, 40}, {128, 128, 0}, "BUY", dark, "メダル購入", 2, false, true},
+      // No money ever comes in, so buying is always refused: a greyed button without a hover.
+      {"BUYCOIN", {660, 540, 60, 40}, {128, 128, 0}, "BUY", dark, "メダル購入", 2, false, false},
       {"SELLCOIN", {720, 540, 60, 40}, {128, 0, 128}, "SELL", dark, "メダル換金", 2, false, true},
       {"スロットゲーム終了", {700, 20, 80, 40}, {0, 128, 128}, "END", dark, ""},
   };

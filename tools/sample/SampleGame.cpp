@@ -78,7 +78,7 @@ void WriteGame(const fs::path& root) {
   for (const char* s : {"ストップ左ランプ", "ストップ中ランプ", "ストップ右ランプ"}) buttonLamp(s, "pic\\stoplamp.bmp", red, {true});
   buttonLamp("MAXランプ", "pic\\max.bmp", yellow, {true, true, false});
   buttonLamp("ワンクリック", "pic\\oneclick.bmp", green, {false, true});
-  buttonLamp("メダル購入", "pic\\buy.bmp", yellow, {false, true});
+  buttonLamp("メダル購入", "pic\\buy.bmp", {110, 110, 110}, {false, true});
   buttonLamp("メダル換金", "pic\\sell.bmp", blue, {false, true});
   buttonLamp("現金返還", "pic\\cashback.bmp", white, {false, true});
   for (int i = 1; i <= 3; ++i)
