@@ -162,7 +162,6 @@ class TvrkQuizSys {
 
   // Drawing (QuizDraw.cpp).
   void QuizDraw();
-  TRBitmap* LayerOnePicture() const;
   void DrawCertificate();
   void DrawRemaining();
   void DrawRate();
