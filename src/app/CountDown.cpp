@@ -33,10 +33,7 @@ void TvrkSlot_00::CmdCountDown() {
 // The loaded picture that layer Index shows, or null.
 TRBitmap* TvrkSlot_00::LayerPicture(int32_t index) const {
   TRGameImage* layer = gameSys_->GetLayer(index);
-  if (!layer || layer->Index < 0 || layer->Index >= dataList_->Count()) return nullptr;
-  TRMDataListItem* item = dataList_->GetItem(layer->Index);
-  if (!item || !item->Loaded || !item->IsPicture || !item->Picture || item->Picture->Empty()) return nullptr;
-  return item->Picture.get();
+  return layer ? dataList_->LoadedPicture(layer->Index) : nullptr;
 }
 
 void TvrkSlot_00::CountDownFrame() {

@@ -27,15 +27,6 @@ constexpr int32_t kLeadingOne = 10;  // the glyph of a leading "1"
 
 int32_t Clamp32(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
-// The loaded, non-empty picture of item Index, or null (without the list's
-// message box for an index outside it).
-TRBitmap* LoadedPicture(TRMDataList& list, int32_t index) {
-  if (index < 0 || index >= list.Count()) return nullptr;
-  TRMDataListItem* item = list.GetItem(index);
-  if (!item->Loaded || !item->IsPicture || !item->Picture || item->Picture->Empty()) return nullptr;
-  return item->Picture.get();
-}
-
 }  // namespace
 
 void TvrkQuizSys::QuizDraw() {
@@ -43,7 +34,7 @@ void TvrkQuizSys::QuizDraw() {
   QuestionShown = true;
   ShowRate = true;
   TRGameImage* layer = hub_.GetLayer(1);
-  TRBitmap* found = layer ? LoadedPicture(list_, layer->Index) : nullptr;
+  TRBitmap* found = layer ? list_.LoadedPicture(layer->Index) : nullptr;
   if (!found) return;  // no board to write on
   TRBitmap& board = *found;
   BoardItem = layer->Index;
@@ -90,7 +81,7 @@ void TvrkQuizSys::DrawFrame() {
 void TvrkQuizSys::DrawCertificate() {
   const size_t band = static_cast<size_t>(BandOf(CorrectCount));
   // An undefined or unlisted band, or one whose picture was released, shows nothing.
-  TRBitmap* picture = certificateDefined_[band] ? LoadedPicture(list_, Certificates[band]) : nullptr;
+  TRBitmap* picture = certificateDefined_[band] ? list_.LoadedPicture(Certificates[band]) : nullptr;
   TCanvas& back = hub_.BackBuffer().Canvas();
   const int64_t f = CertificateFrame;
   if (f >= kCertificateFrames) {

@@ -122,9 +122,9 @@ TvrkQuizSys::TvrkQuizSys(TRGameSys& hub, TRMDataList& list, TRandom& random, std
 
 TvrkQuizSys::~TvrkQuizSys() {
   // Through the item: a board unloaded meanwhile has no picture to write into.
-  if (BoardItem < 0 || BoardItem >= list_.Count() || CleanBoard->Empty()) return;
-  TRMDataListItem* item = list_.GetItem(BoardItem);
-  if (!item->Loaded || !item->Picture) return;
+  if (CleanBoard->Empty()) return;
+  TRMDataListItem* item = list_.LoadedItem(BoardItem);
+  if (!item || !item->Picture) return;
   try {
     item->Picture->Canvas().Draw(0, 0, *CleanBoard);
   } catch (...) {

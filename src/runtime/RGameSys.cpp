@@ -17,9 +17,7 @@ int32_t Clamp32(int64_t v) {
 // The item a layer may draw: listed and loaded. Quiet: a layer over an item
 // that is gone simply draws nothing.
 TRMDataListItem* DrawableItem(const TRMDataList* list, const TRGameImage& layer) {
-  if (!list || layer.Index < 0 || layer.Index >= list->Count()) return nullptr;
-  TRMDataListItem* item = list->GetItem(layer.Index);
-  return item && item->Loaded ? item : nullptr;
+  return list ? list->LoadedItem(layer.Index) : nullptr;
 }
 
 }  // namespace

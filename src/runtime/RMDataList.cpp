@@ -201,6 +201,18 @@ TRMDataListItem* TRMDataList::GetItem(int32_t index) const {
   return items_[index].get();
 }
 
+TRMDataListItem* TRMDataList::LoadedItem(int32_t index) const {
+  if (index < 0 || index >= count_) return nullptr;
+  TRMDataListItem* item = items_[index].get();
+  return item && item->Loaded ? item : nullptr;
+}
+
+TRBitmap* TRMDataList::LoadedPicture(int32_t index) const {
+  TRMDataListItem* item = LoadedItem(index);
+  if (!item || !item->IsPicture || !item->Picture || item->Picture->Empty()) return nullptr;
+  return item->Picture.get();
+}
+
 void TRMDataList::AgeItems() {
   for (int32_t i = 0; i < count_; ++i) items_[i]->IncAge();
 }

@@ -167,6 +167,11 @@ class TRMDataList {
   // The item at Index; outside 0 .. Count - 1 a "DOZ" message box
   // ("-1=Index<0", "Max<Index=12") and null.
   TRMDataListItem* GetItem(int32_t index) const;
+  // Quietly (no box), for what shows items that may be gone: the item at
+  // Index when it is listed and loaded, else null; and its picture when it
+  // is a picture with pixels, else null.
+  TRMDataListItem* LoadedItem(int32_t index) const;
+  TRBitmap* LoadedPicture(int32_t index) const;
   // Age + 1 for every loaded item.
   void AgeItems();
   // Unloads the oldest items (the first among equals) until the sum of the

@@ -44,9 +44,7 @@ TRGameImage* TvrkMVSys::SlotLayer(int32_t slot) const {
 // Quietly null for an item that is not listed or not loaded.
 TRMDataListItem* TvrkMVSys::LayerItem(const TRGameImage& layer) const {
   const TRMDataList* list = hub_.DataList();
-  if (!list || layer.Index < 0 || layer.Index >= list->Count()) return nullptr;
-  TRMDataListItem* item = list->GetItem(layer.Index);
-  return item && item->Loaded ? item : nullptr;
+  return list ? list->LoadedItem(layer.Index) : nullptr;
 }
 
 TRBitmap* TvrkMVSys::SlotPicture(int32_t slot) const {

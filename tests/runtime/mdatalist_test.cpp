@@ -194,6 +194,27 @@ TEST_F(MDataListLoad, MissingPictureShowsQuestionBoxAndCountsNothing) {
   EXPECT_NE(boxes.Boxes()[0].text.find("gone.bmp"), std::string::npos) << boxes.Boxes()[0].text;
 }
 
+// What shows items that may be gone looks them up quietly: only a listed,
+// loaded item, and only a picture with pixels.
+TEST_F(MDataListLoad, LoadedItemAndPictureOnlyForWhatIsThereWithoutABox) {
+  dir.PutBmp("data/bg.bmp", 4, 2, Solid(clWhite));
+  List("Pic,bg,bg.bmp\nPic,gone,gone.bmp\nPic,later,bg.bmp\n");
+  Item("bg").Load();
+  Item("gone").Load();  // loaded, with an empty picture
+  boxes.Clear();
+  for (int32_t index : {-1, 3, 12}) {
+    EXPECT_EQ(list.LoadedItem(index), nullptr) << index;
+    EXPECT_EQ(list.LoadedPicture(index), nullptr) << index;
+  }
+  EXPECT_EQ(list.LoadedItem(0), &Item("bg"));
+  EXPECT_EQ(list.LoadedPicture(0), Item("bg").Picture.get());
+  EXPECT_EQ(list.LoadedItem(1), &Item("gone"));
+  EXPECT_EQ(list.LoadedPicture(1), nullptr);
+  EXPECT_EQ(list.LoadedItem(2), nullptr);
+  EXPECT_EQ(list.LoadedPicture(2), nullptr);
+  EXPECT_TRUE(boxes.Boxes().empty());
+}
+
 TEST_F(MDataListLoad, DamagedPackedPictureRaisesAndKeepsWhatTheBmpGave) {
   dir.PutBmp("data/bad.bmp", 2, 2, Solid(clWhite));
   dir.Put("data/bad.rid", {0x78, 0x9C, 0x01, 0x02, 0x03});
