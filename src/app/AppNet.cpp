@@ -3,11 +3,10 @@
 // at game over.
 #include "app/AppNet.h"
 
-#include <limits>
-
 #include "app/SlotMainForm.h"
 #include "net/SlotNet.h"
 #include "platform/Encoding.h"
+#include "platform/Rect.h"
 #include "slot/SlotSystem.h"
 
 void ReadNetworkSettings(const TIniFile& ini, TAppNetSettings& s) {
@@ -22,11 +21,7 @@ std::string ServerAddress(const std::string& base, const std::string& path) {
   return (base.back() == '/' ? base : base + '/') + path;
 }
 
-int32_t SlotScore(int32_t credit, uint32_t medals) {
-  int64_t score = int64_t(credit) + medals;
-  return score > std::numeric_limits<int32_t>::max() ? std::numeric_limits<int32_t>::max()
-                                                     : static_cast<int32_t>(score);
-}
+int32_t SlotScore(int32_t credit, uint32_t medals) { return Clamp32(int64_t{credit} + medals); }
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "app/SlotMainForm.h"
+#include "platform/Rect.h"
 #include "runtime/Fields.h"
 #include "runtime/RBitmap.h"
 #include "runtime/RGameSys.h"
@@ -103,7 +104,7 @@ void TvrkSlot_00::PlaceKnob(int32_t index, int32_t value) {
   if (!layer) return;
   const int64_t x = value > 0 ? SliderMid + int64_t{value} * (int64_t{SliderMax} - SliderMid) / 100
                               : SliderMin + int64_t{value + 100} * (int64_t{SliderMid} - SliderMin) / 100;
-  layer->X = static_cast<int32_t>(std::clamp<int64_t>(x, INT32_MIN, INT32_MAX));
+  layer->X = Clamp32(x);
   layer->Dirty = true;
 }
 

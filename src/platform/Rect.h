@@ -15,3 +15,9 @@ struct TRect {
   bool IsEmpty() const { return Right <= Left || Bottom <= Top; }
   bool operator==(const TRect&) const = default;
 };
+
+// A coordinate or sum worked out in 64 bits, stored in 32: held to the
+// nearer end of the range.
+inline int32_t Clamp32(int64_t v) {
+  return v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : static_cast<int32_t>(v);
+}

@@ -1,8 +1,6 @@
 // The quiz's drawing: the question on the board ("QuizDraw") and the overlay
 // in the back buffer (DrawFrame), laid out for an 800 x 600 screen.
-#include <algorithm>
-#include <climits>
-
+#include "platform/Rect.h"
 #include "quiz/QuizSys.h"
 #include "runtime/RBitmap.h"
 #include "runtime/RGameSys.h"
@@ -24,8 +22,6 @@ constexpr int32_t kCountUnitsX = 717;
 constexpr int32_t kRateRight = 126;
 constexpr int32_t kDigitsY = 415;
 constexpr int32_t kLeadingOne = 10;  // the glyph of a leading "1"
-
-int32_t Clamp32(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
 }  // namespace
 

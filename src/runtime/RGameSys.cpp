@@ -1,18 +1,13 @@
 #include "runtime/RGameSys.h"
 
 #include <algorithm>
-#include <limits>
 
+#include "platform/Rect.h"
 #include "runtime/RBitmap.h"
 #include "runtime/RIXMovie.h"
 #include "runtime/RMDataList.h"
 
 namespace {
-
-int32_t Clamp32(int64_t v) {
-  return static_cast<int32_t>(
-      std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
 
 // The item a layer may draw: listed and loaded. Quiet: a layer over an item
 // that is gone simply draws nothing.

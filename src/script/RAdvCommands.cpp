@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "devices/sound/Kesra.h"
+#include "platform/Rect.h"
 #include "runtime/Fields.h"
 #include "runtime/RBitmap.h"
 #include "runtime/RGameSys.h"
@@ -15,8 +16,6 @@
 namespace {
 
 bool FieldIs(const TFields& f, size_t i, const char* word) { return f.Has(i) && f[i] == word; }
-
-int32_t Clamp32(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 // The viewer's script lines: the command words, compared with the whole
 // line in table order, then the five definition keywords.
+#include <algorithm>
 #include <set>
 #include <stdexcept>
 #include <vector>

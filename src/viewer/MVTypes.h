@@ -5,10 +5,8 @@
 // no name and no use.
 #pragma once
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
-#include <limits>
 #include <string>
 #include <string_view>
 
@@ -65,11 +63,5 @@ const std::array<const char*, kSoundSlots>& SoundSlotNames();
 // A volume level 0..5 as the sound buffer's attenuation (hundredths of a dB):
 // -10000, -1397, -795, -443, -193, 0.
 int32_t LevelToVolume(int32_t level);
-
-// Positions and sums are worked out in 64 bits and stored clamped.
-inline int32_t Clamp32(int64_t v) {
-  return static_cast<int32_t>(
-      std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
 
 }  // namespace vrkmv
