@@ -14,6 +14,7 @@
 
 #include "platform/Bitmap.h"
 #include "platform/BitmapPixels.h"
+#include "platform/SystemInfo.h"
 
 using namespace bitmap_detail;
 
@@ -203,8 +204,7 @@ TKeyedRun24::TKeyedRun24(TColor key, TPath path) {
   for (size_t j = 0; j < sizeof pattern_; ++j) pattern_[j] = key_[j % 3];
   if (path == TPath::Widest) {
 #ifdef PIVANA_KEYED_AVX512
-    static const bool avx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
-    if (avx512) path = TPath::Avx512;
+    if (CpuHasAvx512()) path = TPath::Avx512;
 #endif
     if (path == TPath::Widest) path = TPath::Sse2;
   }

@@ -12,6 +12,7 @@
 
 #include "platform/Exception.h"
 #include "platform/MessageBox.h"
+#include "platform/SystemInfo.h"
 #include "platform/X11WindowName.h"
 
 struct TWindow::TImpl {
@@ -109,9 +110,8 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void ExpandRow24To32Vbmi(
 
 void ExpandRow24To32(const uint8_t* src, uint8_t* dst, int32_t w, TRowPath path) {
 #ifdef PIVANA_EXPAND_SIMD
-  static const bool vbmi = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-                           __builtin_cpu_supports("avx512vbmi");
-  static const bool ssse3 = __builtin_cpu_supports("ssse3");
+  static const bool vbmi = CpuHasAvx512Vbmi();
+  static const bool ssse3 = CpuHasSsse3();
   if (path == TRowPath::Widest && vbmi) return ExpandRow24To32Vbmi(src, dst, w);
   if ((path == TRowPath::Widest || path == TRowPath::Ssse3) && ssse3) return ExpandRow24To32Ssse3(src, dst, w);
 #endif

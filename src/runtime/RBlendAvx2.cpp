@@ -16,14 +16,6 @@ namespace blend_kernels {
 
 namespace {
 
-struct TCpu {
-  bool avx2;
-  TCpu() {
-    __builtin_cpu_init();
-    avx2 = __builtin_cpu_supports("avx2");
-  }
-};
-
 constexpr int32_t kChunk = 128;  // output pixels per chunk of a reduced row
 
 // 0xFF for every byte of a chunk of 3 x 3 blocks except the centre pixel's,
@@ -250,11 +242,6 @@ PIVANA_AVX2 void Reduce3Row24(uint8_t* out, const uint8_t* const* row, int32_t c
 
 }  // namespace
 
-bool CpuHasAvx2() {
-  static const TCpu cpu;
-  return cpu.avx2;
-}
-
 PIVANA_AVX2 size_t AddRowAvx2(uint8_t* d, const uint8_t* s, size_t n) {
   size_t k = 0;
   for (; k + 64 <= n; k += 64) {
@@ -310,7 +297,6 @@ void Reduce2RowAvx2(uint8_t* out, const uint8_t* const* row, int32_t cols, int b
 #else
 
 namespace blend_kernels {
-bool CpuHasAvx2() { return false; }
 size_t AddRowAvx2(uint8_t*, const uint8_t*, size_t) { return 0; }
 size_t BlendRectAvx2(uint8_t*, intptr_t, int64_t, size_t, const uint8_t*, unsigned) { return 0; }
 void Reduce3RowAvx2(uint8_t*, const uint8_t* const*, int32_t, int) {}

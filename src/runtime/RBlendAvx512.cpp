@@ -13,14 +13,6 @@ namespace blend_kernels {
 
 namespace {
 
-struct TCpu {
-  bool avx512;
-  TCpu() {
-    __builtin_cpu_init();
-    avx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
-  }
-};
-
 // The bytes of P that Mask selects become (old * keep + add) >> 8; the others
 // are neither read nor written. Unpack and pack work within each 128-bit
 // quarter, so the bytes come back in their places.
@@ -35,11 +27,6 @@ PIVANA_AVX512 inline void Mix(uint8_t* p, __mmask64 mask, __m512i keep, __m512i 
 PIVANA_AVX512 inline __mmask64 Bytes(size_t n) { return n >= 64 ? ~__mmask64{0} : (__mmask64{1} << n) - 1; }
 
 }  // namespace
-
-bool CpuHasAvx512() {
-  static const TCpu cpu;
-  return cpu.avx512;
-}
 
 // 192 bytes (three vectors) a step, the pattern's period; the row's last
 // bytes through masks, so that nothing behind the row is touched.
@@ -66,12 +53,6 @@ PIVANA_AVX512 void BlendRectAvx512(uint8_t* first, intptr_t pitch, int64_t rows,
     p += whole;
     for (size_t q = 0; q < 3 && 64 * q < rest; ++q) Mix(p + 64 * q, Bytes(rest - 64 * q), keep, add[2 * q], add[2 * q + 1]);
   }
-}
-
-bool CpuHasAvx512Vbmi() {
-  static const bool vbmi =
-      CpuHasAvx512() && __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi");
-  return vbmi;
 }
 
 namespace {
@@ -148,8 +129,6 @@ PIVANA_VBMI void Reduce3Row24Vbmi(uint8_t* out, const uint8_t* const* row, int32
 #else
 
 namespace blend_kernels {
-bool CpuHasAvx512() { return false; }
-bool CpuHasAvx512Vbmi() { return false; }
 void BlendRectAvx512(uint8_t*, intptr_t, int64_t, size_t, const uint8_t*, unsigned) {}
 void Reduce3Row24Vbmi(uint8_t*, const uint8_t* const*, int32_t) {}
 }  // namespace blend_kernels

@@ -6,10 +6,20 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/SystemInfo.h"
+
 namespace blend_kernels {
 
-// True when the processor and the system support AVX2; decided once.
-bool CpuHasAvx2();
+// The AVX2 and AVX-512 kernels are built for x86-64 with GCC or clang only
+// (elsewhere they do nothing); each CpuHas answers whether they are built
+// and the processor has their instructions.
+#if defined(__x86_64__) && defined(__GNUC__)
+inline constexpr bool kBuilt = true;
+#else
+inline constexpr bool kBuilt = false;
+#endif
+
+inline bool CpuHasAvx2() { return kBuilt && ::CpuHasAvx2(); }
 
 // Each handles a leading part of the row(s) and answers how many bytes of a
 // row it did (a multiple of 96 for the colour mix, so the pattern phase of
@@ -19,14 +29,13 @@ size_t AddRowAvx2(uint8_t* d, const uint8_t* s, size_t n);
 size_t BlendRectAvx2(uint8_t* first, intptr_t pitch, int64_t rows, size_t n, const uint8_t* pattern,
                      unsigned weight);
 
-// True when the processor and the system support AVX-512 (F and BW); decided
-// once. The colour mix in AVX-512 does whole rows (RBlendAvx512.cpp).
-bool CpuHasAvx512();
+// AVX-512 (F and BW): the colour mix does whole rows (RBlendAvx512.cpp).
+inline bool CpuHasAvx512() { return kBuilt && ::CpuHasAvx512(); }
 void BlendRectAvx512(uint8_t* first, intptr_t pitch, int64_t rows, size_t n, const uint8_t* pattern,
                      unsigned weight);
 // With byte permutes too (VL, VBMI): a whole output row of the 3:1 reduction of
 // 24-bit pixels, reading no byte of a source row past its Cols blocks.
-bool CpuHasAvx512Vbmi();
+inline bool CpuHasAvx512Vbmi() { return kBuilt && ::CpuHasAvx512Vbmi(); }
 void Reduce3Row24Vbmi(uint8_t* out, const uint8_t* const* row, int32_t cols);
 
 // One whole output row of the 3:1 or 2:1 reduction (vector results);

@@ -236,15 +236,11 @@ inline int32_t Clamp(int32_t at, int32_t d, uint32_t limit) {
 
 #if defined(__x86_64__) || defined(__i386__)
 #define RIX_PALETTE_SSSE3 1
-// Whether the processor has SSSE3, and AVX2; asked once.
-bool HasSsse3();
-bool HasAvx2();
 // A palette block (code, then its keys and indices at Keys) into the 8 x 8
-// pixels of a 24-bit picture at Block. Only where HasSsse3.
+// pixels of a 24-bit picture at Block. Only where CpuHasSsse3.
 void PaletteBlockSsse3(uint8_t* block, int32_t pitch, uint8_t code, const uint8_t* keys);
-// Whether the processor has AVX-512 with byte permutes (F, BW, VBMI); asked
-// once. The same palette block through them; only where HasAvx512Vbmi.
-bool HasAvx512Vbmi();
+// The same palette block through AVX-512 byte permutes; only where
+// CpuHasAvx512Vbmi.
 void PaletteBlockVbmi(uint8_t* block, int32_t pitch, uint8_t code, const uint8_t* keys);
 #endif
 

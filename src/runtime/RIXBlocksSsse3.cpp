@@ -121,14 +121,6 @@ RIX_SSSE3 void PalettePlanes(uint8_t code, const uint8_t* keys, __m128i* plane) 
 
 }  // namespace
 
-bool HasSsse3() {
-  static const bool has = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("ssse3") != 0;
-  }();
-  return has;
-}
-
 // A palette block into a 24-bit picture, two rows a step: the indices select
 // from the blue, green and red planes, which are then interleaved.
 __attribute__((target("ssse3"))) void PaletteBlockSsse3(uint8_t* block, int32_t pitch, uint8_t code,
@@ -155,23 +147,6 @@ __attribute__((target("ssse3"))) void PaletteBlockSsse3(uint8_t* block, int32_t 
     _mm_storel_epi64(reinterpret_cast<__m128i*>(p1), _mm_unpackhi_epi64(out[1], out[1]));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(p1 + 8), out[2]);
   }
-}
-
-bool HasAvx2() {
-  static const bool has = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0;
-  }();
-  return has;
-}
-
-bool HasAvx512Vbmi() {
-  static const bool has = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-           __builtin_cpu_supports("avx512vbmi");
-  }();
-  return has;
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/SystemInfo.h"
 #include "runtime/ImageInfo.h"
 #include "runtime/RIXBlocks.h"
 
@@ -56,7 +57,7 @@ struct TRowsPlain {
   static constexpr bool kSpills = false;  // (no 32-byte Spill rows)
   static void Palette(uint8_t* block, int32_t pitch, uint8_t code, const uint8_t* keys) {
 #ifdef RIX_PALETTE_SSSE3
-    static const bool ssse3 = HasSsse3();
+    static const bool ssse3 = CpuHasSsse3();
     if (ssse3) return PaletteBlockSsse3(block, pitch, code, keys);
 #endif
     PaletteBlockPlain<3>(block, pitch, code, keys);
@@ -194,7 +195,7 @@ inline const uint8_t* DecodeBlocks(const TRImageInfo& dest, const TRImageInfo& r
 }
 
 #ifdef RIX_PALETTE_SSSE3
-// The loop built for AVX-512 (F, BW, VL and VBMI: only where HasAvx512Vbmi),
+// The loop built for AVX-512 (F, BW, VL and VBMI: only where CpuHasAvx512Vbmi),
 // its block rows through 24-byte masks and its palette blocks through byte
 // permutes, for 24-bit pictures.
 const uint8_t* DecodeBlocks24Avx512(const TRImageInfo& dest, const TRImageInfo& ref, const uint8_t* data,

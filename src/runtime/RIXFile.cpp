@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/SystemInfo.h"
 #include "platform/ZStream.h"
 
 #include "runtime/RIXBlocks.h"
@@ -237,7 +238,7 @@ void TRIXFile::DecodeFrame(const TRImageInfo& dest, const TRImageInfo& ref, int3
     if (dest.BitCount == 32)
       last = DecodeBlocks<4, TRowsPlain>(dest, ref, data.data(), at, Width, Height);
 #ifdef RIX_PALETTE_SSSE3
-    else if (HasAvx512Vbmi())
+    else if (CpuHasAvx512Vbmi())
       last = DecodeBlocks24Avx512(dest, ref, data.data(), at, Width, Height);
 #endif
     else

@@ -4,6 +4,8 @@
 // stores where the rows have room, masked ones at their ends.
 #include "viewer/MVRenderRows.h"
 
+#include "platform/SystemInfo.h"
+
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
@@ -46,11 +48,7 @@ void BuildPlanAvx512(TGatherPlan& plan, const std::vector<int32_t>& xs, size_t w
 
 #if defined(__x86_64__)
 
-bool HasAvx512Vbmi() {
-  static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-                          __builtin_cpu_supports("avx512vbmi");
-  return has;
-}
+bool HasAvx512Vbmi() { return CpuHasAvx512Vbmi(); }
 
 namespace {
 __attribute__((target("avx512f,avx512bw"))) inline __m512i LoadUpTo(const uint8_t* p, size_t avail) {

@@ -36,7 +36,8 @@ void BuildPlan(TGatherPlan& plan, const std::vector<int32_t>& xs, int n, size_t 
 // at their ends) from 128-byte windows.
 void BuildPlanAvx512(TGatherPlan& plan, const std::vector<int32_t>& xs, size_t width, size_t sourcePitch);
 
-// What the processor has; decided once.
+// Whether the SSSE3 and the AVX-512 kernels below are built and the
+// processor has their instructions (platform/SystemInfo.h).
 bool HasSsse3();
 bool HasAvx512Vbmi();
 

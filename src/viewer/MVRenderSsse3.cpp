@@ -1,6 +1,8 @@
 // The gather plan, the plain row kernels and their SSSE3 forms.
 #include "viewer/MVRenderRows.h"
 
+#include "platform/SystemInfo.h"
+
 #if defined(__x86_64__) || defined(__i386__)
 #define MV_RENDER_X86 1
 #include <tmmintrin.h>
@@ -51,10 +53,7 @@ void SumRowPlain(int n, const uint8_t* source, uint16_t* sums, uint8_t* mids, co
 
 #ifdef MV_RENDER_X86
 
-bool HasSsse3() {
-  static const bool has = __builtin_cpu_supports("ssse3") != 0;
-  return has;
-}
+bool HasSsse3() { return CpuHasSsse3(); }
 
 __attribute__((target("ssse3"))) void GatherRowSsse3(const uint8_t* source, uint8_t* dest, const TGatherPlan& plan,
                                                      const std::vector<int32_t>& xs) {

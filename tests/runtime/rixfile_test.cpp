@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <random>
 
+#include "platform/SystemInfo.h"
 #include "platform/ZStream.h"
 #include "runtime/RIXBlocks.h"
 #include "runtime/RIXFile.h"
@@ -291,8 +292,8 @@ TEST(RixBlocks, EveryVectorPaletteFormGivesThePlainPixels) {
 #ifdef RIX_PALETTE_SSSE3
   using Kernel = void (*)(uint8_t*, int32_t, uint8_t, const uint8_t*);
   std::vector<std::pair<const char*, Kernel>> kernels;
-  if (rix_detail::HasSsse3()) kernels.push_back({"ssse3", rix_detail::PaletteBlockSsse3});
-  if (rix_detail::HasAvx512Vbmi()) kernels.push_back({"avx512", rix_detail::PaletteBlockVbmi});
+  if (CpuHasSsse3()) kernels.push_back({"ssse3", rix_detail::PaletteBlockSsse3});
+  if (CpuHasAvx512Vbmi()) kernels.push_back({"avx512", rix_detail::PaletteBlockVbmi});
   if (kernels.empty()) GTEST_SKIP() << "no vector form on this processor";
   std::mt19937 rng(11);
   constexpr int kStride = 24 + 7;
