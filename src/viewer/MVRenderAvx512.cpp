@@ -22,7 +22,6 @@ void BuildPlanAvx512(TGatherPlan& plan, const std::vector<int32_t>& xs, size_t w
   const size_t groups = (bytes + kBlock - 1) / kBlock;
   plan.N = 1;
   plan.Width = width;
-  plan.Window = kWindow;
   plan.SourcePitch = sourcePitch;
   plan.Base.assign(groups, 0);
   plan.Vector.assign(groups, 0);

@@ -23,11 +23,10 @@ namespace mv_render {
 struct TGatherPlan {
   int N = 1;
   size_t Width = 0;  // screen pixels
-  size_t Window = 16;
   size_t SourcePitch = 0;
   std::vector<uint32_t> Base;   // per group
   std::vector<uint8_t> Vector;  // per group: 1 when the shuffles serve it
-  std::vector<uint8_t> Masks;   // per group N x Window bytes; 0x80 for none
+  std::vector<uint8_t> Masks;   // per group N x 16 bytes (SSSE3; 0x80 for none) or 64 (AVX-512)
   size_t Whole = 0;  // AVX-512: leading vector groups with whole loads and stores
 };
 

@@ -16,7 +16,6 @@ void BuildPlan(TGatherPlan& plan, const std::vector<int32_t>& xs, int n, size_t 
   const size_t nn = static_cast<size_t>(n);
   plan.N = n;
   plan.Width = width;
-  plan.Window = kWindow;
   plan.SourcePitch = sourcePitch;
   plan.Base.assign(groups, 0);
   plan.Vector.assign(groups, 0);
