@@ -259,9 +259,9 @@ void RenderCamera(TRIXMovie& movie, const TRect& camera, TRBitmap& screen, TRBit
   // reduce whatever the work picture last held into it).
   if (camera.IsEmpty()) return;
   const bool throughWork = scale == 2 || scale == 3;
-  // The movie's own draw sets the frame's key from its Transparent flag.
-  if (!movie.Transparent && !movie.Current->Transparent() &&
-      RenderCameraFused(*movie.Current, camera, screen, work, scale)) {
+  // The movie's own draw sets the frame's key from its Transparent flag;
+  // the one-pass form itself refuses a keyed frame.
+  if (!movie.Transparent && RenderCameraFused(*movie.Current, camera, screen, work, scale)) {
     if (throughWork)
       pending.Keep(*movie.Current, camera, TRect{0, 0, scale * screen.Width(), scale * screen.Height()}, work);
     return;
