@@ -4,6 +4,8 @@
 // stores where the rows have room, masked ones at their ends.
 #include "viewer/MVRenderRows.h"
 
+#include <algorithm>
+
 #include "platform/SystemInfo.h"
 
 #if defined(__x86_64__)

@@ -6,7 +6,6 @@
 // middle one of them, which the 3 x 3 reduction leaves out.
 #pragma once
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>

@@ -1,8 +1,5 @@
 // The viewer's sounds and volume banks, its voice-track choice, the
 // sub-window and its drag, and the vibration track.
-#include <algorithm>
-#include <limits>
-
 #include "devices/sound/Kesra.h"
 #include "runtime/RGameSys.h"
 #include "runtime/RIXMovie.h"
