@@ -184,14 +184,9 @@ void TvrkQuizSys::VoicePlayTry() {
 }
 
 void TvrkQuizSys::ResultDisplay() {
-  TVoice voice = vcPoor;
-  if (CorrectCount == 20)
-    voice = vcPerfect;
-  else if (CorrectCount >= 15 && CorrectCount <= 19)
-    voice = vcGood;
-  else if (CorrectCount >= 10 && CorrectCount <= 14)
-    voice = vcAverage;
-  PlayVoice(voice);
+  // The voice of the run's certificate band; the two lowest bands share one.
+  static constexpr std::array<TVoice, BandCount> kBandVoices = {vcPerfect, vcGood, vcAverage, vcPoor, vcPoor};
+  PlayVoice(kBandVoices[static_cast<size_t>(BandOf(CorrectCount))]);
   CertificateFrame = 0;
   ShowRate = false;
 }
