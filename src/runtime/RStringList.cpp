@@ -8,9 +8,18 @@
 #include "platform/Stream.h"
 #include "platform/ZStream.h"
 
-void TRStringList::LoadText(const uint8_t* bytes, size_t size) {
+namespace {
+
+// The text of the bytes: a zero byte ends it.
+std::string_view TextOf(const uint8_t* bytes, size_t size) {
   std::string_view text(reinterpret_cast<const char*>(bytes), size);
-  if (size_t zero = text.find('\0'); zero != std::string_view::npos) text = text.substr(0, zero);
+  return text.substr(0, text.find('\0'));
+}
+
+}  // namespace
+
+void TRStringList::LoadText(const uint8_t* bytes, size_t size) {
+  const std::string_view text = TextOf(bytes, size);
   std::vector<std::string> lines;
   size_t p = 0;
   while (p < text.size()) {
@@ -36,9 +45,7 @@ void TRStringList::LoadTextFile(const std::string& fileName) {
   const bool twin = FileExists(packed);
   std::vector<uint8_t> bytes = ReadWholeFile(twin ? packed : fileName);
   if (twin) bytes = ZDecompress(bytes.data(), bytes.size(), kMaxPackedText);
-  std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  if (size_t zero = text.find('\0'); zero != std::string_view::npos) text = text.substr(0, zero);
-  if (IsMultiByteUtf8(text))
+  if (IsMultiByteUtf8(TextOf(bytes.data(), bytes.size())))
     throw ETextCodePageError("ファイル " + (twin ? packed : fileName) +
                              " はUTF-8で保存されています。\n文字コードをShift-JIS (メモ帳では「ANSI」) にして保存し直してください");
   LoadText(bytes.data(), bytes.size());
