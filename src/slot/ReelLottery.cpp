@@ -8,7 +8,7 @@ using namespace vrkslot;
 
 namespace {
 int32_t DrawRange(TRandom& random, int64_t n) {
-  return random.Next(static_cast<int32_t>(std::clamp<int64_t>(n, INT32_MIN, INT32_MAX)));
+  return random.Next(Clamp32(n));
 }
 }  // namespace
 

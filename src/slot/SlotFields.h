@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/Exception.h"
+#include "platform/Rect.h"
 #include "runtime/Fields.h"
 
 namespace vrkslot {
@@ -23,11 +24,6 @@ inline void CheckIndex(int64_t value, int64_t low, int64_t high) {
 }
 
 // Additions of counts that never overflow.
-inline int32_t SatAdd(int32_t a, int64_t b) {
-  int64_t r = static_cast<int64_t>(a) + b;
-  if (r > INT32_MAX) return INT32_MAX;
-  if (r < INT32_MIN) return INT32_MIN;
-  return static_cast<int32_t>(r);
-}
+inline int32_t SatAdd(int32_t a, int64_t b) { return Clamp32(int64_t{a} + b); }
 
 }  // namespace vrkslot
