@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "../tests/runtime/media_bytes.h"
 #include "devices/sound/Kesra.h"
 #include "devices/sound/KesraDevice.h"
 #include "platform/Exception.h"
@@ -60,12 +61,6 @@ std::vector<uint8_t> Bmp(int32_t w, int32_t h, int bits) {
   return out.Bytes();
 }
 
-std::vector<uint8_t> RawWave() {
-  std::vector<uint8_t> v = {1, 0, 1, 0, 0x40, 0x1F, 0, 0, 0x40, 0x1F, 0, 0, 1, 0, 8, 0, 32, 0, 0, 0};
-  v.insert(v.end(), 32, 0x90);
-  return v;
-}
-
 // The media, made once per process and removed at its end: a board (also
 // as an 8-bit picture), a digit sheet, a certificate larger than the
 // screen and one smaller, an illustration, a voice and a damaged picture.
@@ -80,7 +75,7 @@ struct TMediaFolder {
     Write(dir + "cert.bmp", Bmp(40, 30, 24));
     Write(dir + "wide.bmp", Bmp(900, 4, 24));
     Write(dir + "illus.bmp", Bmp(8, 8, 24));
-    Write(dir + "voice.rwd", RawWave());
+    Write(dir + "voice.rwd", media_test::RwdBytes(1, 8000, 8, std::vector<uint8_t>(32, 0x90)));
     Write(dir + "bad.bmp", {'B', 'M', 1, 2, 3});
     const std::string list =
         "Pic,board,board.bmp\nPic,board8,board8.bmp\nPic,digits,digits.bmp\nPic,cert,cert.bmp\n"

@@ -25,6 +25,7 @@
 #include "runtime/RGameSys.h"
 #include "runtime/RIXMovie.h"
 #include "runtime/RMDataList.h"
+#include "../runtime/media_bytes.h"
 #include "../runtime/rix_builder.h"
 #include "viewer/MVSys.h"
 
@@ -51,24 +52,13 @@ inline std::vector<uint8_t> MovieBytes(int w, int h, int frames, int fps, const 
   return rixtest::Build(static_cast<uint32_t>(w), static_cast<uint32_t>(h), static_cast<uint16_t>(fps), all);
 }
 
-inline std::vector<uint8_t> BmpBytes(int32_t w, int32_t h, const std::function<TColor(int32_t, int32_t)>& fn) {
-  TRBitmap bmp;
-  bmp.SetImageFormat(w, h, 24);
-  for (int32_t y = 0; y < h; ++y)
-    for (int32_t x = 0; x < w; ++x) bmp.Canvas().SetPixelColor(x, y, fn(x, y));
-  TMemoryStream out;
-  bmp.SaveToStream(out);
-  return out.Bytes();
-}
+using media_test::BmpBytes;
 
+// A short 8-bit tone at 8 kHz.
 inline std::vector<uint8_t> WavBytes() {
-  std::vector<uint8_t> v = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0, 0,
-                            1,   0,   1,   0,   0x40, 0x1F, 0, 0, 0x40, 0x1F, 0, 0, 1, 0, 8, 0,
-                            'd', 'a', 't', 'a', 64, 0, 0, 0};
-  for (int i = 0; i < 64; ++i) v.push_back(static_cast<uint8_t>(i % 8 < 4 ? 0xA0 : 0x60));
-  const uint32_t riff = static_cast<uint32_t>(v.size() - 8);
-  for (int i = 0; i < 4; ++i) v[4 + i] = static_cast<uint8_t>(riff >> (8 * i));
-  return v;
+  std::vector<uint8_t> samples;
+  for (int i = 0; i < 64; ++i) samples.push_back(static_cast<uint8_t>(i % 8 < 4 ? 0xA0 : 0x60));
+  return media_test::WavBytes(8000, samples);
 }
 
 struct TStandardOptions {
