@@ -64,19 +64,21 @@ std::string FadeIn(int ms, const std::string& colour) {
   return "待機," + Num(ms) + ",クリック無効,,フェードイン," + colour + "\n画面サイズ,800,600\n";
 }
 
+std::string ClickPointLine(const TBox& box, const std::string& line, const std::string& hoverItem) {
+  // The line is one quoted field; its own double quotes are doubled.
+  std::string quoted;
+  for (char c : line) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+  std::string s = "クリックポイント," + Num(box.CentreX()) + "," + Num(box.CentreY()) + ",\"" + quoted + "\",固定";
+  if (!hoverItem.empty()) s += "," + hoverItem + ",1,0";
+  return s + "\n";
+}
+
 std::string ButtonLines(const std::vector<TButton>& buttons, const std::string& map) {
   std::string s;
   for (const TButton& b : buttons)
     if (!b.item.empty()) s += LayerLine(b.item, b.box.x, b.box.y, 2, true);
   s += "クリックマップ," + map + ",固定\n";
-  for (const TButton& b : buttons) {
-    // The line is one quoted field; its own double quotes are doubled.
-    std::string quoted;
-    for (char c : b.line) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-    s += "クリックポイント," + Num(b.box.CentreX()) + "," + Num(b.box.CentreY()) + ",\"" + quoted + "\",固定";
-    if (!b.item.empty()) s += "," + b.item + ",1,0";
-    s += "\n";
-  }
+  for (const TButton& b : buttons) s += ClickPointLine(b.box, b.line, b.item);
   return s;
 }
 

@@ -46,6 +46,9 @@ std::string FadeIn(int ms, const std::string& colour = "0,0,0");
 
 // A fixed layer line.
 std::string LayerLine(const std::string& item, int x, int y, int frames = 1, bool transparent = false);
+// A click point of the fixed map at the box's centre that runs Line; with
+// a HoverItem, that layer shows frame 1 while the mouse is over it.
+std::string ClickPointLine(const TBox& box, const std::string& line, const std::string& hoverItem = "");
 
 // A screen background: a vertical gradient with soft rings and a heading
 // band; the heading is written over it by the caller's labels.

@@ -1,22 +1,13 @@
 #include "Scripts.h"
 
 #include "Layout.h"
+#include "ScreenArt.h"
 
 namespace {
 
-std::string Num(int v) { return std::to_string(v); }
-
 // A fixed layer at the box's corner.
 std::string Layer(const std::string& item, const layout::TBox& box, int frames, bool transparent) {
-  return "レイヤー追加," + item + "," + Num(box.x) + "," + Num(box.y) + "," + Num(frames) + ",固定" +
-         (transparent ? ",透過" : "") + "\n";
-}
-
-// A click point of the fixed map at the box's centre, with its hover layer.
-std::string ClickPoint(const layout::TBox& box, const std::string& line, const std::string& hoverLayer) {
-  std::string s = "クリックポイント," + Num(box.CentreX()) + "," + Num(box.CentreY()) + ",\"" + line + "\",固定";
-  if (!hoverLayer.empty()) s += "," + hoverLayer + ",1,0";
-  return s + "\n";
+  return screen::LayerLine(item, box.x, box.y, frames, transparent);
 }
 
 // The opening movie and the title's buttons with their click points.
@@ -24,7 +15,7 @@ std::string TitleButtonLines() {
   std::string s = Layer("オープニング", layout::kTitleMovie, 1, false);
   for (const layout::TTitleButton& b : layout::TitleButtons()) s += Layer(b.item, b.box, 2, true);
   s += "クリックマップ,タイトルマップ,固定\n";
-  for (const layout::TTitleButton& b : layout::TitleButtons()) s += ClickPoint(b.box, b.line, b.item);
+  for (const layout::TTitleButton& b : layout::TitleButtons()) s += screen::ClickPointLine(b.box, b.line, b.item);
   return s;
 }
 
@@ -34,7 +25,8 @@ std::string CabinetButtonLines() {
   for (const layout::TCabinetButton& b : layout::CabinetButtons())
     if (!b.layer.empty()) s += Layer(b.layer, b.box, b.frames, b.transparent);
   s += "クリックマップ,筐体マップ,固定\n";
-  for (const layout::TCabinetButton& b : layout::CabinetButtons()) s += ClickPoint(b.box, b.line, b.hover ? b.layer : "");
+  for (const layout::TCabinetButton& b : layout::CabinetButtons())
+    s += screen::ClickPointLine(b.box, b.line, b.hover ? b.layer : "");
   return s;
 }
 
