@@ -84,45 +84,40 @@ void WriteRanking(TOutput& out) {
 }
 
 std::string RankingScript() {
-  // The tails of the messages' layer lines: at their places, one frame, fixed.
-  auto at = [](const TBox& b) {
-    std::string tail = ",";
-    tail += std::to_string(b.x) + ",";
-    tail += std::to_string(b.y) + ",1,固定\n";
-    return tail;
-  };
-  const std::string message = at(kMessage), result = at(kResult);
+  // The messages' layers, at their places.
+  auto message = [](const std::string& item) { return screen::LayerLine(item, kMessage.x, kMessage.y); };
+  auto result = [](const std::string& item) { return screen::LayerLine(item, kResult.x, kResult.y); };
   std::string s = R"(# ランキング: 遊技前に接続確認、サーバーの日付、本日の台の設定。遊技後に結果の登録
 @本日の営業
 レイヤー消去
 クリックポイント消去
 レイヤー追加,営業背景,0,0,1,固定
-レイヤー追加,営業確認中)";
-  s += message;
+)";
+  s += message("営業確認中");
   s += screen::FadeIn(400);
   s += R"(# Reg4: 日付が届いた (遊技後に登録する)
 Reg4,<-,0
 接続確認
 分岐,Reg9,=,1,"ジャンプ,@営業オンライン"
-レイヤー追加,営業オフライン)";
-  s += message;
+)";
+  s += message("営業オフライン");
   s += R"(ジャンプ,@営業案内,↓
 @営業オンライン
 日時取得
 分岐,Reg9,=,1,"ジャンプ,@営業日付"
-レイヤー追加,営業サーバーなし)";
-  s += message;
+)";
+  s += message("営業サーバーなし");
   s += R"(ジャンプ,@営業案内,↓
 @営業日付
 Reg4,<-,1
 設定取得
 分岐,Reg9,=,1,"ジャンプ,@営業設定"
-レイヤー追加,営業設定なし)";
-  s += message;
+)";
+  s += message("営業設定なし");
   s += R"(ジャンプ,@営業案内,↓
 @営業設定
-レイヤー追加,営業設定決定)";
-  s += message;
+)";
+  s += message("営業設定決定");
   s += R"(@営業案内
 待機,3000
 ジャンプ,@ロード
@@ -149,12 +144,12 @@ Reg4,<-,0
 レイヤー消去
 レイヤー追加,登録背景,0,0,1,固定
 分岐,Reg9,=,1,"ジャンプ,@登録成功"
-レイヤー追加,登録失敗)";
-  s += result;
+)";
+  s += result("登録失敗");
   s += R"(ジャンプ,@登録表示
 @登録成功
-レイヤー追加,登録済み)";
-  s += result;
+)";
+  s += result("登録済み");
   s += R"(@登録表示
 待機,3000
 @登録終了
