@@ -6,6 +6,12 @@
 #include "PixelFont.h"
 
 namespace art {
+
+TRgb Scale(TRgb c, int percent) {
+  auto s = [percent](uint8_t v) { return static_cast<uint8_t>(std::min(255, v * percent / 100)); };
+  return {s(c.r), s(c.g), s(c.b)};
+}
+
 namespace {
 
 constexpr TRgb kBlack{0, 0, 0};
@@ -13,11 +19,6 @@ constexpr TRgb kWhite{255, 255, 255};
 constexpr TRgb kGold{230, 190, 60};
 constexpr TRgb kRed{220, 30, 40};
 constexpr TRgb kDarkRed{90, 10, 20};
-
-TRgb Scale(TRgb c, int percent) {
-  auto s = [percent](uint8_t v) { return static_cast<uint8_t>(std::min(255, v * percent / 100)); };
-  return {s(c.r), s(c.g), s(c.b)};
-}
 
 void CentredText(TImage& img, int cx, int y, const std::string& text, TRgb c, int scale) {
   DrawPixelText(img, cx - PixelTextWidth(text, scale) / 2, y, text, c, scale);

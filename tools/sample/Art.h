@@ -15,6 +15,9 @@ namespace art {
 constexpr TRgb kKey{255, 0, 255};
 constexpr TRgb kWinPink{255, 120, 200};
 
+// The colour with each channel at Percent of its value (at most 255).
+TRgb Scale(TRgb c, int percent);
+
 TImage Title();
 TImage TitleMap();
 // Two frames, normal and hover, whose key colour leaves out the same pixels.

@@ -7,11 +7,6 @@
 namespace screen {
 namespace {
 
-TRgb Shade(TRgb c, int percent) {
-  auto s = [percent](uint8_t v) { return static_cast<uint8_t>(std::min(255, v * percent / 100)); };
-  return {s(c.r), s(c.g), s(c.b)};
-}
-
 std::string Num(int v) { return std::to_string(v); }
 
 // Two frames of a rounded face: normal, and lit with a white rim for the hover.
@@ -19,11 +14,11 @@ TImage ButtonFaces(int w, int h, TRgb colour) {
   TImage img(w, 2 * h, art::kKey);
   for (int f = 0; f < 2; ++f) {
     const int y = f * h, r = std::min(10, h / 3);
-    const TRgb face = f ? Shade(colour, 135) : colour;
+    const TRgb face = f ? art::Scale(colour, 135) : colour;
     // One shape in both frames, so that the hover's rim leaves nothing behind.
-    img.FillRoundRect(0, y, w, h, r, f ? TRgb{255, 255, 255} : Shade(colour, 40));
+    img.FillRoundRect(0, y, w, h, r, f ? TRgb{255, 255, 255} : art::Scale(colour, 40));
     img.FillRoundRect(2, y + 2, w - 4, h - 4, r, face);
-    img.GradientRect(8, y + 4, w - 16, h / 3, Shade(face, 150), face);
+    img.GradientRect(8, y + 4, w - 16, h / 3, art::Scale(face, 150), face);
   }
   return img;
 }
@@ -85,8 +80,8 @@ std::string ButtonLines(const std::vector<TButton>& buttons, const std::string& 
 TImage Backdrop(TRgb top, TRgb bottom, TRgb accent) {
   TImage img(800, 600);
   img.GradientRect(0, 0, 800, 600, top, bottom);
-  for (int i = 0; i < 6; ++i) img.Ring(660 - i * 90, 470 + (i % 2) * 40, 60 + i * 14, 3, Shade(accent, 30 + i * 6));
-  img.GradientRect(0, 0, 800, 76, Shade(accent, 70), Shade(accent, 30));
+  for (int i = 0; i < 6; ++i) img.Ring(660 - i * 90, 470 + (i % 2) * 40, 60 + i * 14, 3, art::Scale(accent, 30 + i * 6));
+  img.GradientRect(0, 0, 800, 76, art::Scale(accent, 70), art::Scale(accent, 30));
   img.FillRect(0, 76, 800, 3, accent);
   return img;
 }
@@ -94,15 +89,15 @@ TImage Backdrop(TRgb top, TRgb bottom, TRgb accent) {
 TImage MessagePanel(int w, int h, TRgb accent) {
   TImage img(w, h, {12, 12, 24});
   img.FrameRect(0, 0, w, h, accent, 3);
-  img.FrameRect(5, 5, w - 10, h - 10, Shade(accent, 45), 1);
+  img.FrameRect(5, 5, w - 10, h - 10, art::Scale(accent, 45), 1);
   return img;
 }
 
 TImage Badge(int size, TRgb colour) {
   TImage img(size, size, art::kKey);
-  img.FillCircle(size / 2, size / 2, size / 2 - 1, Shade(colour, 45));
+  img.FillCircle(size / 2, size / 2, size / 2 - 1, art::Scale(colour, 45));
   img.FillCircle(size / 2, size / 2, size / 2 - 4, colour);
-  img.FillCircle(size / 2 - size / 8, size / 2 - size / 8, size / 8, Shade(colour, 160));
+  img.FillCircle(size / 2 - size / 8, size / 2 - size / 8, size / 8, art::Scale(colour, 160));
   return img;
 }
 

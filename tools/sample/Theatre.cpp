@@ -120,9 +120,7 @@ TFrames Fireworks() {
       const int age = (f - b.start + kFrames) % kFrames;
       if (age >= kBurstFrames) continue;
       const int r = 10 + age * 5, size = age < 20 ? 8 : 5;
-      const int fade = 100 - age * 2;
-      const TRgb c{static_cast<uint8_t>(b.colour.r * fade / 100), static_cast<uint8_t>(b.colour.g * fade / 100),
-                   static_cast<uint8_t>(b.colour.b * fade / 100)};
+      const TRgb c = art::Scale(b.colour, 100 - age * 2);
       for (int i = 0; i < 32; ++i) {
         const double a = i * 3.14159265 / 16;
         img.FillRect(b.x + static_cast<int>(r * std::cos(a)) - size / 2, b.y + static_cast<int>(r * std::sin(a)) - size / 2,
