@@ -358,6 +358,9 @@ TBox QualityStripBox(int x, int y) { return {x, y + 42, 136, 28}; }
 // The columns of the right panel: scenes, cameras, timers.
 TBox Cell(int column, int row) { return {660 + column * 48, 40 + row * 50, 42, 40}; }
 TBox Behind(const TBox& b) { return {b.x - 3, b.y - 3, b.w + 6, b.h + 6}; }
+// The voice track buttons along the bottom, and the sub-window's switch.
+TBox VoiceBox(int i) { return {110 + i * 90, 556, 80, 34}; }
+constexpr TBox kSubWindowButton{660, 386, 90, 36};
 
 const std::vector<TButton>& TheatreButtons() {
   static const std::vector<TButton> b = [] {
@@ -373,11 +376,11 @@ const std::vector<TButton>& TheatreButtons() {
       v.push_back({Scene("シアター時間", i), timerLabels[i], Cell(2, i), timer, timerLines[i], 18});
     }
     v.push_back(QualityButton(660, 300));
-    v.push_back({"シアター小窓ボタン", "小窓", {660, 386, 90, 36}, voice, "SubWinVis"});
+    v.push_back({"シアター小窓ボタン", "小窓", kSubWindowButton, voice, "SubWinVis"});
     v.push_back({"シアター戻る", "タイトルへ", {660, 440, 136, 44}, {90, 110, 150}, "ジャンプ,@シアター終了"});
     const char* voiceLabels[3] = {"声 1", "声 2", "両方"};
     const char* voiceLines[3] = {"VoiceCh1", "VoiceCh2", "VoiceChAll"};
-    for (int i = 0; i < 3; ++i) v.push_back({Scene("シアター声", i), voiceLabels[i], {110 + i * 90, 556, 80, 34}, voice, voiceLines[i], 20});
+    for (int i = 0; i < 3; ++i) v.push_back({Scene("シアター声", i), voiceLabels[i], VoiceBox(i), voice, voiceLines[i], 20});
     for (const TButton& button : VolumeButtons(516)) v.push_back(button);
     return v;
   }();
@@ -398,8 +401,8 @@ std::vector<TIndicator> Indicators() {
     v.push_back({Scene("シアター時間印", i), timers[i], Behind(Cell(2, i))});
   }
   const char* voices[3] = {"声Ch1", "声Ch2", "声All"};
-  for (int i = 0; i < 3; ++i) v.push_back({Scene("シアター声印", i), voices[i], Behind({110 + i * 90, 556, 80, 34})});
-  v.push_back({"シアター小窓印", "小窓ON", Behind({660, 386, 90, 36})});
+  for (int i = 0; i < 3; ++i) v.push_back({Scene("シアター声印", i), voices[i], Behind(VoiceBox(i))});
+  v.push_back({"シアター小窓印", "小窓ON", Behind(kSubWindowButton)});
   return v;
 }
 
