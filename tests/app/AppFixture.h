@@ -35,6 +35,16 @@ inline std::vector<std::string> DefaultScript() {
           "ジャンプ,@待ち"};
 }
 
+// A mouse event at (X, Y), of the left button unless told.
+inline TWindowEvent MouseEvent(TWindowEvent::TKind kind, int32_t x, int32_t y, TMouseButton button = TMouseButton::Left) {
+  TWindowEvent e;
+  e.Kind = kind;
+  e.Button = button;
+  e.X = x;
+  e.Y = y;
+  return e;
+}
+
 class AppTest : public ::testing::Test {
  protected:
   AppTest() : folder_(::testing::UnitTest::GetInstance()->current_test_info()->name()) {

@@ -7,14 +7,7 @@ namespace {
 
 using K = TWindowEvent::TKind;
 
-TWindowEvent Mouse(K kind, int32_t x) {
-  TWindowEvent e;
-  e.Kind = kind;
-  e.Button = TMouseButton::Left;
-  e.X = x;
-  e.Y = 580;
-  return e;
-}
+TWindowEvent Mouse(K kind, int32_t x) { return MouseEvent(kind, x, 580); }
 
 class AdjustTest : public AppTest {
  protected:

@@ -15,14 +15,6 @@ TWindowEvent Ev(K kind, uint16_t key = 0) {
   e.Key = key;
   return e;
 }
-TWindowEvent Mouse(K kind, TMouseButton b, int32_t x, int32_t y) {
-  TWindowEvent e;
-  e.Kind = kind;
-  e.Button = b;
-  e.X = x;
-  e.Y = y;
-  return e;
-}
 TWindowEvent Text(const std::string& t) {
   TWindowEvent e;
   e.Kind = K::TextInput;
@@ -43,38 +35,38 @@ TEST(SpaceKey, LeverOnlyWhenTheReelsAreNotStoppedAndCreditOrSpin) {
 TEST_F(AppTest, LeftClickRunsTheClickPointBeforeTakingThePosition) {
   ASSERT_TRUE(Start());
   Frame();
-  form_->HandleEvent(Mouse(K::MouseDown, TMouseButton::Right, 20, 30));
+  form_->HandleEvent(MouseEvent(K::MouseDown, 20, 30, TMouseButton::Right));
   EXPECT_EQ(Value("Reg1"), 0) << "a right click runs no click point";
   EXPECT_EQ(form_->MouseX, 20);
   EXPECT_EQ(form_->MouseY, 30);
-  form_->HandleEvent(Mouse(K::MouseDown, TMouseButton::Left, 40, 50));
+  form_->HandleEvent(MouseEvent(K::MouseDown, 40, 50, TMouseButton::Left));
   EXPECT_EQ(Value("Reg1"), 7);
   EXPECT_EQ(form_->MouseX, 40);
-  form_->HandleEvent(Mouse(K::MouseMove, TMouseButton::Left, 41, 52));
+  form_->HandleEvent(MouseEvent(K::MouseMove, 41, 52, TMouseButton::Left));
   EXPECT_EQ(form_->MouseY, 52);
   form_->DraggingContrast = true;
-  form_->HandleEvent(Mouse(K::MouseUp, TMouseButton::Right, 42, 53));
+  form_->HandleEvent(MouseEvent(K::MouseUp, 42, 53, TMouseButton::Right));
   EXPECT_EQ(form_->MouseX, 42);
   EXPECT_FALSE(form_->DraggingContrast) << "any button release ends the slider drags";
 }
 
 TEST_F(AppTest, HoverOverAClickPointShowsTheHand) {
   ASSERT_TRUE(Start());
-  form_->HandleEvent(Mouse(K::MouseMove, TMouseButton::Left, 100, 100));
+  form_->HandleEvent(MouseEvent(K::MouseMove, 100, 100, TMouseButton::Left));
   Frame();
   EXPECT_EQ(form_->Window().CursorKind(), TCursorKind::Custom1);
-  form_->HandleEvent(Mouse(K::MouseMove, TMouseButton::Left, 600, 100));
+  form_->HandleEvent(MouseEvent(K::MouseMove, 600, 100, TMouseButton::Left));
   EXPECT_EQ(form_->Window().CursorKind(), TCursorKind::Custom1) << "the cursor follows in the frame";
   Frame();
   EXPECT_EQ(form_->Window().CursorKind(), TCursorKind::Default);
-  form_->HandleEvent(Mouse(K::MouseDown, TMouseButton::Left, 600, 100));
+  form_->HandleEvent(MouseEvent(K::MouseDown, 600, 100, TMouseButton::Left));
   EXPECT_EQ(Value("Reg1"), 0) << "no click point there";
 }
 
 TEST_F(AppTest, KeysWithoutAMachine) {
   ASSERT_TRUE(Start());
   Frame();
-  form_->HandleEvent(Mouse(K::MouseMove, TMouseButton::Left, 300, 300));
+  form_->HandleEvent(MouseEvent(K::MouseMove, 300, 300, TMouseButton::Left));
   form_->HandleEvent(Ev(K::KeyUp, vk::Return));
   EXPECT_EQ(Value("Reg1"), 0) << "key-ups do nothing without a machine";
   form_->HandleEvent(Ev(K::KeyDown, vk::Return));
@@ -180,7 +172,7 @@ TEST_F(AppTest, EditBoxesTakeTheKeysWhileFocused) {
   form_->HandleEvent(Text("a@b.jp"));
   EXPECT_EQ(form_->EditMail.Text(), "a@b.jp");
   // A click on a box focuses it; a click elsewhere goes to the form.
-  form_->HandleEvent(Mouse(K::MouseDown, TMouseButton::Left, 280, 295));
+  form_->HandleEvent(MouseEvent(K::MouseDown, 280, 295, TMouseButton::Left));
   EXPECT_TRUE(form_->EditName.Focused());
   EXPECT_EQ(Value("Reg1"), 0);
   Frame();
@@ -215,11 +207,11 @@ TEST_F(AppTest, EditBoxesSelectCopyPasteAndKeepTheMouse) {
   key(vk::Tab, true, false);
   EXPECT_TRUE(form_->EditName.Focused());
   // A drag from the box's left edge past its text selects all of it.
-  form_->HandleEvent(Mouse(K::MouseDown, TMouseButton::Left, 277, 295));
+  form_->HandleEvent(MouseEvent(K::MouseDown, 277, 295, TMouseButton::Left));
   EXPECT_EQ(form_->EditName.Caret(), 0u);
-  form_->HandleEvent(Mouse(K::MouseMove, TMouseButton::Left, 700, 100));  // outside: still the box's
+  form_->HandleEvent(MouseEvent(K::MouseMove, 700, 100, TMouseButton::Left));  // outside: still the box's
   EXPECT_EQ(form_->MouseX, 0) << "the move went to the form";
-  form_->HandleEvent(Mouse(K::MouseUp, TMouseButton::Left, 700, 100));
+  form_->HandleEvent(MouseEvent(K::MouseUp, 700, 100, TMouseButton::Left));
   EXPECT_EQ(form_->EditName.SelText(), "name");
   key('C', false, true);
   key(vk::Tab, false, false);
@@ -227,12 +219,12 @@ TEST_F(AppTest, EditBoxesSelectCopyPasteAndKeepTheMouse) {
   EXPECT_EQ(form_->EditMail.Text(), "name");
   // A machine button held elsewhere: moves and releases over a box do not reach it.
   machine.HeldAction = vrkslot::kButtonMaxBet;
-  form_->HandleEvent(Mouse(K::MouseMove, TMouseButton::Left, 300, 330));
-  form_->HandleEvent(Mouse(K::MouseUp, TMouseButton::Left, 300, 330));
+  form_->HandleEvent(MouseEvent(K::MouseMove, 300, 330, TMouseButton::Left));
+  form_->HandleEvent(MouseEvent(K::MouseUp, 300, 330, TMouseButton::Left));
   EXPECT_EQ(machine.HeldAction, vrkslot::kButtonMaxBet);
   EXPECT_EQ(form_->MouseX, 0);
-  form_->HandleEvent(Mouse(K::MouseMove, TMouseButton::Left, 100, 100));
-  form_->HandleEvent(Mouse(K::MouseUp, TMouseButton::Left, 100, 100));
+  form_->HandleEvent(MouseEvent(K::MouseMove, 100, 100, TMouseButton::Left));
+  form_->HandleEvent(MouseEvent(K::MouseUp, 100, 100, TMouseButton::Left));
   EXPECT_EQ(machine.HeldAction, -1) << "away from the boxes the form lets it go";
   EXPECT_EQ(form_->MouseX, 100);
 }

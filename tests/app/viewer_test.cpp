@@ -9,15 +9,6 @@ namespace {
 
 using K = TWindowEvent::TKind;
 
-TWindowEvent Mouse(K kind, int32_t x, int32_t y) {
-  TWindowEvent e;
-  e.Kind = kind;
-  e.Button = TMouseButton::Left;
-  e.X = x;
-  e.Y = y;
-  return e;
-}
-
 class ViewerShellTest : public AppTest {
  protected:
   // A scene the script defines whole: screen at (100, 50), gauge, five
@@ -103,15 +94,15 @@ TEST_F(ViewerShellTest, StartHandsTheSettingsOverAndStopTakesThemBack) {
 TEST_F(ViewerShellTest, OverAClickPointThePlatformsHandShowsAndNoDragFollows) {
   ASSERT_TRUE(Start());
   Line("ビュー起動");
-  form_->HandleEvent(Mouse(K::MouseMove, 100, 100));
+  form_->HandleEvent(MouseEvent(K::MouseMove, 100, 100));
   Frame();
   EXPECT_EQ(form_->Window().CursorKind(), TCursorKind::HandPoint);
   Viewer().Dragging = true;
   Viewer().DragPoint = {100, 100};
-  form_->HandleEvent(Mouse(K::MouseMove, 120, 110));
+  form_->HandleEvent(MouseEvent(K::MouseMove, 120, 110));
   Frame();
   EXPECT_EQ(Viewer().DragPoint.X, 100);
-  form_->HandleEvent(Mouse(K::MouseMove, 600, 110));
+  form_->HandleEvent(MouseEvent(K::MouseMove, 600, 110));
   Frame();
   EXPECT_EQ(form_->Window().CursorKind(), TCursorKind::Default);
   EXPECT_EQ(Viewer().DragPoint.X, 600);
@@ -136,15 +127,15 @@ TEST_F(ViewerShellTest, TheScriptPlaysASceneIntoTheBackBuffer) {
   // The sub-window shows over the screen.
   EXPECT_EQ(Back(120, 70), RGBToColor(7, 7, 7));
   // Over no click point, the drag follows the mouse.
-  form_->HandleEvent(Mouse(K::MouseDown, 120, 70));
+  form_->HandleEvent(MouseEvent(K::MouseDown, 120, 70));
   EXPECT_TRUE(Viewer().Dragging);
-  form_->HandleEvent(Mouse(K::MouseMove, 125, 73));
+  form_->HandleEvent(MouseEvent(K::MouseMove, 125, 73));
   Frame();
   EXPECT_EQ(Viewer().SlotLayer(vrkmv::kSubWindows)->X, 115);
   EXPECT_EQ(Viewer().SlotLayer(vrkmv::kSubWindows)->Y, 63);
-  form_->HandleEvent(Mouse(K::MouseUp, 125, 73));
+  form_->HandleEvent(MouseEvent(K::MouseUp, 125, 73));
   EXPECT_FALSE(Viewer().Dragging);
-  form_->HandleEvent(Mouse(K::MouseMove, 10, 10));
+  form_->HandleEvent(MouseEvent(K::MouseMove, 10, 10));
   Frame();
   EXPECT_EQ(Viewer().SlotLayer(vrkmv::kSubWindows)->X, 115);
 }
