@@ -14,7 +14,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <functional>
 #include <ctime>
 #include <filesystem>
@@ -22,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "VideoDriver.h"
 #include "app/SlotMainForm.h"
 #include "platform/Application.h"
 #include "platform/Clock.h"
@@ -70,23 +70,11 @@ double ProcessCpuSeconds() {
   return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
 }
 
-// Chooses SDL's video driver for the window made next; false (and the
-// benchmark skipped) when a real window is asked for and no display is there.
-bool UseVideoDriver(benchmark::State& state, bool real) {
-  SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
-  if (real && !std::getenv("DISPLAY")) {
-    state.SkipWithError("no X display (scripts/run-bench runs under Xvfb)");
-    return false;
-  }
-  SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, real ? "x11" : "dummy", SDL_HINT_OVERRIDE);
-  state.SetLabel(real ? "x11" : "dummy");
-  return true;
-}
-
 // The sample game, copied to a folder of its own, in a main window.
 class TBenchGame {
  public:
   TBenchGame() {
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
     dir_ = std::filesystem::temp_directory_path() / ("pivana_frame_bench_" + std::to_string(getpid()));
     std::filesystem::remove_all(dir_);
     std::filesystem::copy(PIVANA_SAMPLE_GAME_DIR, dir_, std::filesystem::copy_options::recursive);
@@ -206,7 +194,7 @@ std::unique_ptr<TBenchGame> GameAt(benchmark::State& state, bool slot) {
 }
 
 void WholeFrames(benchmark::State& state, bool slot) {
-  if (!UseVideoDriver(state, state.range(0) != 0)) return;
+  if (!UseVideoDriver(state)) return;
   auto g = GameAt(state, slot);
   if (!g) return;
   for (auto _ : state) g->Frame();
@@ -222,7 +210,7 @@ BENCHMARK(BM_FrameSlotReelsTurning)->Arg(0)->Arg(1);
 // between them. The time shown is the process's CPU time a frame; lateness
 // is the pacer's own figure (register 11), in milliseconds.
 void PacedFrames(benchmark::State& state, bool slot) {
-  if (!UseVideoDriver(state, state.range(0) != 0)) return;
+  if (!UseVideoDriver(state)) return;
   auto g = GameAt(state, slot);
   if (!g) return;
   g->RunInRealTime();

@@ -4,13 +4,12 @@
 // On SDL's dummy driver (/0) only the copy is done (its present does
 // nothing); in a real X window (/1: needs DISPLAY, scripts/run-bench runs
 // under Xvfb) the shared-memory image and the round trip to the server too.
-#include <SDL.h>
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "VideoDriver.h"
 #include "platform/Window.h"
 
 namespace {
@@ -24,12 +23,7 @@ std::vector<uint8_t> Picture() {
 }
 
 void Present(benchmark::State& state, int w, int h) {
-  const bool real = state.range(0) != 0;
-  if (real && !std::getenv("DISPLAY")) {
-    state.SkipWithError("no X display (scripts/run-bench runs under Xvfb)");
-    return;
-  }
-  SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, real ? "x11" : "dummy", SDL_HINT_OVERRIDE);
+  if (!UseVideoDriver(state)) return;
   TWindow window("bench", kW, kH);
   auto pixels = Picture();
   TPixelView24 view{pixels.data(), kW * 3, kW, kH};
@@ -39,7 +33,6 @@ void Present(benchmark::State& state, int w, int h) {
     window.Flush();
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * w * h * 3);
-  state.SetLabel(real ? "x11" : "dummy");
 }
 
 void BM_WindowPresentWholeFrame(benchmark::State& state) { Present(state, kW, kH); }
