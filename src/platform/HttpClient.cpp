@@ -64,6 +64,10 @@ THttpClient::THttpClient(THttpOptions options) : impl_(std::make_unique<TImpl>()
   curl_easy_setopt(c, CURLOPT_PATH_AS_IS, 1L);
   // Time-outs without SIGALRM; the resolver runs on its own thread.
   curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  // A look-up that outlives the time-out is left to end on its thread
+  // instead of being waited for: a name server that never answers would
+  // otherwise hold the request for as long as the system resolver tries.
+  curl_easy_setopt(c, CURLOPT_QUICK_EXIT, 1L);
   curl_easy_setopt(c, CURLOPT_ERRORBUFFER, impl_->error);
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &WriteBody);
   SetOptions(std::move(options));
