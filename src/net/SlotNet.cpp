@@ -85,10 +85,10 @@ void TSlotNet::SetResult(int32_t score, int32_t bbCount, int32_t rbCount, int32_
   Level = setting;
 }
 
-bool TSlotNet::TryGet(const std::string& url, std::string* reply) {
+bool TSlotNet::TryGet(const std::string& url, std::string* reply, THttpClient::TOverCap overCap) {
   if (url.empty()) return false;
   try {
-    std::string body = HTTP->Get(url);
+    std::string body = HTTP->Get(url, overCap);
     if (reply) *reply = std::move(body);
     return true;
   } catch (const std::exception&) {
@@ -98,7 +98,12 @@ bool TSlotNet::TryGet(const std::string& url, std::string* reply) {
 
 bool TSlotNet::ValidDate() const { return Month >= 1 && Month <= 12 && Day >= 1 && Day <= 31; }
 
-bool TSlotNet::CheckConnection() { return TryGet(CheckUrl1, nullptr) || TryGet(CheckUrl2, nullptr); }
+bool TSlotNet::CheckConnection() {
+  // A site that has begun a 2xx reply answers, however long its page: only
+  // the date and the weights must fit the cap, as they are read.
+  constexpr auto kCut = THttpClient::TOverCap::Cut;
+  return TryGet(CheckUrl1, nullptr, kCut) || TryGet(CheckUrl2, nullptr, kCut);
+}
 
 bool TSlotNet::FetchDate(const std::string& url) {
   std::string reply;

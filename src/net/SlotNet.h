@@ -40,8 +40,9 @@ class TSlotNet {
   // setting was drawn. Level is -1 from the start of the call, also when
   // Url is empty, which fails without a request.
   bool FetchSetting(const std::string& url);
-  // True when the first check address answers, else when the second does.
-  // An empty address fails without a request.
+  // True when the first check address answers, else when the second does;
+  // a 2xx reply answers however long its body. An empty address fails
+  // without a request.
   bool CheckConnection();
 
   // The reading steps of FetchDate and FetchSetting, for a reply already
@@ -73,7 +74,8 @@ class TSlotNet {
   std::string CheckUrl2;
 
  private:
-  bool TryGet(const std::string& url, std::string* reply);
+  bool TryGet(const std::string& url, std::string* reply,
+              THttpClient::TOverCap overCap = THttpClient::TOverCap::Fail);
   bool ValidDate() const;
 
   TRandom& random_;

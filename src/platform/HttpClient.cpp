@@ -29,13 +29,17 @@ struct TBody {
 size_t WriteBody(char* data, size_t size, size_t count, void* user) {
   auto* body = static_cast<TBody*>(user);
   size_t n = size * count;
-  if (n > body->cap - body->bytes.size()) {
+  size_t room = body->cap - body->bytes.size();
+  if (n > room) {
+    body->bytes.append(data, room);  // what fits, for a reply that may be cut
     body->overflow = true;
     return 0;  // aborts the transfer
   }
   body->bytes.append(data, n);
   return n;
 }
+
+bool Success(long status) { return status >= 200 && status <= 299; }
 
 }  // namespace
 
@@ -95,10 +99,9 @@ void THttpClient::SetOptions(THttpOptions options) {
   curl_easy_setopt(c, CURLOPT_USERAGENT, options_.UserAgent.c_str());
   curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options_.ConnectTimeoutMs));
   curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(options_.TimeoutMs));
-  curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options_.MaxBodyBytes));
 }
 
-std::string THttpClient::Get(const std::string& url) {
+std::string THttpClient::Get(const std::string& url, TOverCap overCap) {
   if (!SendableUrl(url)) throw EHttpError("HTTP GET refused: the URL is empty or holds a blank or a control byte");
   CURL* c = impl_->curl;
   TBody body;
@@ -107,18 +110,25 @@ std::string THttpClient::Get(const std::string& url) {
   curl_easy_setopt(c, CURLOPT_URL, url.c_str());
   curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
   curl_easy_setopt(c, CURLOPT_WRITEDATA, &body);
+  // A length announced above the cap fails before the body comes; a reply
+  // to be cut is read up to the cap instead.
+  curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE,
+                   overCap == TOverCap::Fail ? static_cast<curl_off_t>(options_.MaxBodyBytes) : curl_off_t{0});
   CURLcode rc = curl_easy_perform(c);
   curl_easy_setopt(c, CURLOPT_WRITEDATA, nullptr);
   long status = 0;
   curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
-  if (body.overflow || rc == CURLE_FILESIZE_EXCEEDED)
+  if (body.overflow || rc == CURLE_FILESIZE_EXCEEDED) {
+    // The status line came before the body.
+    if (overCap == TOverCap::Cut && Success(status)) return std::move(body.bytes);
     throw EHttpError("HTTP GET failed: the reply is larger than " + std::to_string(options_.MaxBodyBytes) + " bytes",
                      static_cast<int32_t>(status));
+  }
   if (rc != CURLE_OK) {
     std::string why = impl_->error[0] ? impl_->error : curl_easy_strerror(rc);
     throw EHttpError("HTTP GET failed: " + why, static_cast<int32_t>(status));
   }
-  if (status < 200 || status > 299)
+  if (!Success(status))
     throw EHttpError("HTTP GET failed: the server answered " + std::to_string(status), static_cast<int32_t>(status));
   return std::move(body.bytes);
 }

@@ -3,9 +3,10 @@
 // normalised, and a URL holding a blank or a control byte is refused rather
 // than sent. No proxy (not even one from the environment), no
 // authentication, no redirects; only http and https. Cookies the servers set
-// are kept for the object's life and sent back. Only a 2xx reply whose body
-// fits the cap is an answer; the body comes back as the bytes that arrived,
-// never converted. Everything else, a time-out included, raises EHttpError.
+// are kept for the object's life and sent back. Only a 2xx reply is an
+// answer, and by default only one whose body fits the cap; the body comes
+// back as the bytes that arrived, never converted. Everything else, a
+// time-out included, raises EHttpError.
 // One object serves one thread at a time; Get blocks that thread for at most
 // the whole-request time-out.
 #pragma once
@@ -43,8 +44,12 @@ class THttpClient {
   THttpClient(const THttpClient&) = delete;
   THttpClient& operator=(const THttpClient&) = delete;
 
+  // What a body larger than the cap makes of a 2xx reply: a failure, or
+  // an answer whose body is its first MaxBodyBytes bytes.
+  enum class TOverCap { Fail, Cut };
+
   // The reply body of a GET of Url.
-  std::string Get(const std::string& url);
+  std::string Get(const std::string& url, TOverCap overCap = TOverCap::Fail);
 
   const THttpOptions& Options() const { return options_; }
   // Takes effect from the next request; the cookies stay.

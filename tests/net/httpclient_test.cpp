@@ -63,6 +63,23 @@ TEST_F(NetTest, ErrorsNameTheStatus) {
   }
 }
 
+TEST_F(NetTest, AReplyToBeCutStopsAtTheCap) {
+  const std::string big = std::string(3000, 'a') + std::string(3000, 'b');  // cap 4096
+  for (bool chunked : {false, true}) {
+    SCOPED_TRACE(chunked ? "chunked" : "with a length");
+    server_.Set("/big", TLoopbackReply{200, big, {}, chunked, false});
+    EXPECT_EQ(http_.Get(server_.Url("/big"), THttpClient::TOverCap::Cut), big.substr(0, 4096));
+    EXPECT_THROW(http_.Get(server_.Url("/big")), EHttpError);
+    server_.Set("/big", TLoopbackReply{403, big, {}, chunked, false});
+    try {
+      http_.Get(server_.Url("/big"), THttpClient::TOverCap::Cut);
+      ADD_FAILURE() << "an error reply is no answer";
+    } catch (const EHttpError& e) {
+      EXPECT_EQ(e.Status(), 403);
+    }
+  }
+}
+
 TEST_F(NetTest, NewTimeOutsApplyToTheNextRequest) {
   TSilentServer silent;
   THttpOptions o = FastHttp();

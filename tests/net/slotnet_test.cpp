@@ -283,4 +283,30 @@ TEST_F(NetTest, ConnectionCheckTriesTheSecondSiteOnlyWhenTheFirstFails) {
   }
 }
 
+TEST_F(NetTest, AnAnswerToTheConnectionCheckCountsHoweverLong) {
+  // Far above the fixture's 4096-byte cap, with a length and without.
+  const std::string page = "<html>" + std::string(1 << 20, 'x') + "</html>";
+  for (bool chunked : {false, true}) {
+    SCOPED_TRACE(chunked ? "chunked" : "with a length");
+    TLoopbackServer second;
+    net_.CheckUrl1 = server_.Url("/");
+    net_.CheckUrl2 = second.Url("/");
+    server_.Set("/", TLoopbackReply{200, page, {}, chunked, false});
+    second.Set("/", "ok");
+    long long ms = TimeMs([&] { EXPECT_TRUE(net_.CheckConnection()); });
+    EXPECT_EQ(second.CountFor("/"), 0) << "the first site answered";
+    EXPECT_LT(ms, 700) << "reading stopped at the cap";
+    // A long error page is still no answer.
+    server_.Set("/", TLoopbackReply{404, page, {}, chunked, false});
+    second.Set("/", TLoopbackReply{500, page, {}, chunked, false});
+    EXPECT_FALSE(net_.CheckConnection());
+    second.Set("/", "ok");
+    EXPECT_TRUE(net_.CheckConnection());
+    EXPECT_EQ(second.CountFor("/"), 2);
+  }
+  // The replies that are read keep the cap.
+  server_.Set(kRankingPath, TLoopbackReply{200, "2008,3,15,sat,x\r\n" + page, {}, false, false});
+  EXPECT_FALSE(net_.FetchDate(Ranking()));
+}
+
 }  // namespace
