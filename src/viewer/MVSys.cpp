@@ -37,8 +37,11 @@ void TvrkMVSys::SetVolume(int32_t bank, int32_t level) {
 
 TRGameImage* TvrkMVSys::SlotLayer(int32_t slot) const {
   if (slot < 0 || slot >= kImageSlots) return nullptr;
-  const int32_t layer = Images[static_cast<size_t>(slot)].Layer;
-  return layer < 0 ? nullptr : hub_.GetLayer(layer);
+  const TvrkMVImage& image = Images[static_cast<size_t>(slot)];
+  TRGameImage* layer = image.Layer < 0 ? nullptr : hub_.GetLayer(image.Layer);
+  // Layers the script cleared and built again may put another item at the
+  // index: the slot then names nothing, rather than the other item's picture.
+  return layer && layer->Name == image.Name ? layer : nullptr;
 }
 
 // Quietly null for an item that is not listed or not loaded.

@@ -8,8 +8,9 @@
 // media items shown by display-hub layers, and sounds of the media data
 // list, to its named slots with definition lines (Command). Pictures are
 // looked up through their layer's item whenever they are drawn, so an item
-// that the script unloads meanwhile is simply not drawn; layer and list
-// indices are checked at every use.
+// that the script unloads meanwhile is simply not drawn, nor one whose
+// layer now shows another item; layer and list indices are checked at every
+// use.
 //
 // The shell's part, in order:
 //   "ビュー起動":     TvrkMVSys viewer(hub, random); viewer.Quality = kept quality;

@@ -12,7 +12,9 @@
 
 struct TvrkMVImage {
   std::string Name;    // data-list name of the item the slot's layer shows
-  int32_t Layer = -1;  // first display-hub layer showing it, or -1
+  // First display-hub layer showing it, or -1; it counts only while that
+  // layer still shows the item.
+  int32_t Layer = -1;
 };
 
 struct TvrkMVWav {

@@ -340,3 +340,70 @@ TEST(ViewerGauge, UnloadedPicturesAreNotDrawn) {
 }
 
 }  // namespace
+
+TEST(ViewerGauge, ARebuiltLayerListRedirectsNoDraw) {
+  TViewerRig rig;
+  rig.Standard();
+  TvrkMVSys& v = *rig.viewer;
+  v.ApplySetup();
+  rig.Frames(3);
+  // The script clears its layers and builds them again in the same order,
+  // but for two pips' items, which now stand where the gauge and the screen
+  // stood (and theirs where the pips stood).
+  auto itemFor = [](int32_t slot) {
+    switch (slot) {
+      case kGauge: return TViewerRig::ImageItem(kVolumePips);
+      case kScreen: return TViewerRig::ImageItem(kVolumePips + 1);
+      case kVolumePips: return TViewerRig::ImageItem(kGauge);
+      case kVolumePips + 1: return TViewerRig::ImageItem(kScreen);
+      default: return TViewerRig::ImageItem(slot);
+    }
+  };
+  rig.hub.ClearLayers();
+  rig.hub.AddLayer("背景", 0, 0, 1, false);
+  for (int32_t slot = 0; slot < kImageSlots; ++slot)
+    if (*ImageSlotNames()[static_cast<size_t>(slot)]) rig.hub.AddLayer(itemFor(slot), 0, 0, 1, false);
+  ASSERT_EQ(rig.hub.GetLayer(5)->Name, TViewerRig::ImageItem(kVolumePips + 1));
+  // Every pixel of every picture, and every layer's frame.
+  auto pixels = [&](int32_t slot) {
+    std::vector<TColor> all;
+    TRMDataListItem* item = rig.list.GetItem(rig.list.IndexOf(TViewerRig::ImageItem(slot)));
+    if (!item->IsPicture || !item->Picture) return all;
+    const TRBitmap& p = *item->Picture;
+    for (int32_t y = 0; y < p.Height(); ++y)
+      for (int32_t x = 0; x < p.Width(); ++x) all.push_back(p.PixelColor(x, y));
+    return all;
+  };
+  std::vector<std::vector<TColor>> before;
+  for (int32_t slot = 0; slot < kImageSlots; ++slot)
+    before.push_back(*ImageSlotNames()[static_cast<size_t>(slot)] ? pixels(slot) : std::vector<TColor>{});
+  // The layers where the four items changed places: 1 gauge, 5 screen,
+  // 6 and 7 the first two voice pips.
+  const int32_t swapped[] = {1, 5, 6, 7};
+  std::vector<int32_t> frames;
+  for (int32_t i : swapped) frames.push_back(rig.hub.GetLayer(i)->Frame);
+
+  rig.Frames(3);
+  v.Command("Enable2");
+  v.Command("VVolD");
+  v.Command("VVolD");  // level 1: pip 2 goes out
+  rig.Frames(3);
+  for (int32_t slot = 0; slot < kImageSlots; ++slot)
+    if (*ImageSlotNames()[static_cast<size_t>(slot)])
+      EXPECT_EQ(pixels(slot), before[static_cast<size_t>(slot)]) << TViewerRig::ImageItem(slot) << " was drawn into";
+  for (size_t k = 0; k < std::size(swapped); ++k)
+    EXPECT_EQ(rig.hub.GetLayer(swapped[k])->Frame, frames[k]) << "layer " << swapped[k];
+  EXPECT_EQ(v.SlotLayer(kScreen), nullptr);
+  EXPECT_EQ(v.ScreenPicture(), nullptr);
+  EXPECT_EQ(v.GaugePicture(), nullptr);
+  // The slots whose layers still show their items go on.
+  EXPECT_NE(v.SceneMovie(), nullptr);
+  // Defined again, the moved slots find their new layers and are drawn.
+  v.Command("MV画像,スクリーン," + TViewerRig::ImageItem(kScreen));
+  v.Command("MV画像,ゲージ," + TViewerRig::ImageItem(kGauge));
+  EXPECT_EQ(v.SlotLayer(kScreen)->Name, TViewerRig::ImageItem(kScreen));
+  rig.Frames(3);
+  v.DrawGauge();
+  EXPECT_NE(pixels(kScreen), before[kScreen]);
+  EXPECT_NE(pixels(kGauge), before[kGauge]);
+}
