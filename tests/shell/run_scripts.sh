@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# The game that scripts/run-game starts is the optimised build that
-# scripts/run-tests makes and tests: the same tree, configured the same way,
-# so a start after the tests builds nothing again. Both scripts run on a
-# copy of scripts/ against stand-ins for cmake and ctest that only record
-# what they are asked (and a program that only says it was started).
-#   one_release_build.sh BUILD_DIR SOURCE_DIR
+# The README's two commands. The game that scripts/run-game starts is the
+# optimised build that scripts/run-tests makes and tests: the same tree,
+# configured the same way, so a start after the tests builds nothing again;
+# and the README sends the player to the Config.dat of the game folder it
+# starts. Both scripts run on a copy of scripts/ against stand-ins for cmake
+# and ctest that only record what they are asked (and a program that only
+# says it was started).
+#   run_scripts.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 src=$2
 work=$(mktemp -d)
@@ -45,3 +47,12 @@ tree=$(printf '%s\n' "$tests_release" | sed -n 's/.* -B \([^ ]*\) .*/\1/p')
 grep -qxF "started $tree/pivana $tree/sample-game" "$log" ||
   { echo "run-game did not start the program of $tree on its sample game:"; cat "$log"; exit 1; }
 echo "one optimised tree: $tree"
+
+# The sample game's folder, as the README names it from the repository.
+config=${tree#"$root"/}/sample-game/Config.dat
+grep -qF "$config" "$src/README.md" || { echo "the README does not say where the sample game's Config.dat is ($config)"; exit 1; }
+if grep -qi "config.dat beside the program" "$src/README.md"; then
+  echo "the README still sends the player beside the program"
+  exit 1
+fi
+echo "the README names $config"
