@@ -6,6 +6,8 @@
 // then stands alone on the screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "SampleGameRun.h"
 #include "net/SlotNet.h"
 #include "platform/Encoding.h"
@@ -22,11 +24,54 @@ constexpr int32_t kStartX = 400, kStartY = 430;
 constexpr int32_t kEndX = 740, kEndY = 40;
 constexpr int32_t kRegisterX = 290, kRegisterY = 448;
 constexpr int32_t kResultX = 100, kResultY = 262;  // the outcome of a registration
+constexpr int32_t kMessageX = 100, kMessageY = 300;  // the business screen's messages
 constexpr uint32_t kAtCountDown = 2000000;
 constexpr const char* kRankingScript = "/cgi-bin/slot/ranking.cgi";
 constexpr const char* kRateFile = "/cgi-bin/slot/rate.dat";
 
 std::string TopLayerItem(TSampleGameRun& g) { return g.LayerItem(g.Form().GameSys()->LayerCount() - 1); }
+
+// A message panel's frame: three pixels of its accent, a gap and a thin
+// inner line; its text keeps a margin inside that line.
+constexpr int32_t kPanelFrame = 6, kPanelMargin = 8;
+
+// Where a message panel's text stands: the box of every pixel that is none
+// of the panel's own colours (its frame, its inner line, its ground), in
+// panel coordinates; FirstColumn is -1 when there is no text.
+struct TTextBox {
+  int32_t FirstColumn = -1, LastColumn = -1, FirstRow = -1, LastRow = -1;
+};
+template <typename Pixel>
+TTextBox TextOfPanel(int32_t w, int32_t h, Pixel pixel) {
+  // Sampled at the top, above any line of text.
+  const uint32_t own[] = {pixel(w / 2, 1), pixel(w / 2, 5), pixel(w / 2, 7)};
+  TTextBox box;
+  for (int32_t y = 0; y < h; ++y)
+    for (int32_t x = 0; x < w; ++x) {
+      const uint32_t p = pixel(x, y);
+      if (p == own[0] || p == own[1] || p == own[2]) continue;
+      if (box.FirstColumn < 0 || x < box.FirstColumn) box.FirstColumn = x;
+      box.LastColumn = std::max(box.LastColumn, x);
+      if (box.FirstRow < 0) box.FirstRow = y;
+      box.LastRow = y;
+    }
+  return box;
+}
+
+// The text is there and clear of the frame and its margin on every side
+// (a text wider than its panel loses its first and last characters).
+void ExpectInsideItsPanel(const TTextBox& text, int32_t w, int32_t h, const std::string& what) {
+  ASSERT_GE(text.FirstColumn, 0) << what << ": no text";
+  EXPECT_GE(text.FirstColumn, kPanelFrame + kPanelMargin) << what << ": text too far left";
+  EXPECT_LT(text.LastColumn, w - kPanelFrame - kPanelMargin) << what << ": text too far right";
+  EXPECT_GE(text.FirstRow, kPanelFrame + kPanelMargin) << what << ": text too high";
+  EXPECT_LT(text.LastRow, h - kPanelFrame - kPanelMargin) << what << ": text too low";
+}
+
+uint32_t PicturePixel(const TRBitmap& picture, int32_t x, int32_t y) {
+  const uint8_t* p = picture.Info.Row(y) + x * 3;
+  return static_cast<uint32_t>(p[2] << 16 | p[1] << 8 | p[0]);
+}
 
 
 }  // namespace
@@ -164,6 +209,27 @@ TEST(SampleGameRanking, WithoutAServerTheScreenSaysSoAndPlayGoesOn) {
   EXPECT_EQ(TopLayerItem(g), "営業サーバーなし");
   EXPECT_EQ(g.Form().AdvSys()->GetValue("Reg9"), -1);
   EXPECT_EQ(site.CountFor("/"), 1);
+  // Every player without a server reads this first: on the screen, its text
+  // in its own colour stands whole inside the panel, and nothing of it
+  // beside the panel.
+  g.Frames(2);
+  const TScreenShot shot = g.Shot();
+  const TRBitmap* panel = g.ItemPicture("営業サーバーなし");
+  const TRBitmap* back = g.ItemPicture("営業背景");
+  ASSERT_TRUE(panel && back);
+  const int32_t w = panel->Width(), h = panel->Height();
+  const TTextBox text = TextOfPanel(w, h, [&](int32_t x, int32_t y) { return shot.Pixel(kMessageX + x, kMessageY + y); });
+  ExpectInsideItsPanel(text, w, h, "営業サーバーなし");
+  bool coloured = false;
+  for (int32_t y = 0; y < h; ++y)
+    for (int32_t x = text.FirstColumn; x >= 0 && x <= text.LastColumn; ++x)
+      coloured = coloured || shot.Pixel(kMessageX + x, kMessageY + y) == 0xFFC080;
+  EXPECT_TRUE(coloured) << "the message's text colour is not in the panel";
+  int32_t besideX = -1, besideY = -1;
+  for (int32_t y = kMessageY; y < kMessageY + h; ++y)
+    for (const int32_t x : {kMessageX - 1, kMessageX + w})
+      if (besideX < 0 && shot.Pixel(x, y) != PicturePixel(*back, x, y)) besideX = x, besideY = y;
+  EXPECT_EQ(besideX, -1) << "not the backdrop beside the panel at " << besideX << ", " << besideY;
   // A click goes on at once.
   g.Frames(5);
   g.Click(400, 300);
@@ -174,5 +240,21 @@ TEST(SampleGameRanking, WithoutAServerTheScreenSaysSoAndPlayGoesOn) {
   ASSERT_TRUE(g.FramesUntil([&] { return g.Idle("タイトル"); }, 600));
   EXPECT_FALSE(g.Form().EditName.Visible());
   EXPECT_TRUE(g.Boxes().Boxes().empty()) << g.Boxes().Boxes().front().text;
+  g.Close();
+}
+
+// Every message of the ranking screens, each in its own panel picture.
+TEST(SampleGameRanking, EveryMessageStandsInsideItsPanel) {
+  TSampleGameRun g("messages");
+  ASSERT_TRUE(g.HasGame());
+  ASSERT_TRUE(g.Start());
+  const char* const items[] = {"営業確認中",   "営業オフライン", "営業サーバーなし", "営業設定なし",
+                               "営業設定決定", "登録済み",       "登録失敗"};
+  for (const char* item : items) {
+    const TRBitmap* panel = g.ItemPicture(item);
+    ASSERT_NE(panel, nullptr) << item;
+    const int32_t w = panel->Width(), h = panel->Height();
+    ExpectInsideItsPanel(TextOfPanel(w, h, [&](int32_t x, int32_t y) { return PicturePixel(*panel, x, y); }), w, h, item);
+  }
   g.Close();
 }

@@ -39,9 +39,10 @@ const std::vector<TMessage>& Messages() {
       {"営業確認中", {"ランキングサーバーに問い合わせています…"}, 0xFFFFFF},
       {"営業オフライン", {"インターネットにつながっていません。", "今日はランキングなしで遊びます。"}, 0xFFC080},
       {"営業サーバーなし",
-       {"ランキングサーバーが設定されていないか、応答がありません。", "ランキングなしで遊びます (Config.dat の [Network] Server)。"},
+       {"ランキングサーバーが設定されていないか、", "応答がありません。ランキングなしで遊びます。",
+        "設定は Config.dat の [Network] Server です。"},
        0xFFC080},
-      {"営業設定なし", {"今日の日付は届きましたが、台の設定は届きませんでした。", "設定 1 の台で遊びます。結果は登録できます。"},
+      {"営業設定なし", {"日付は届きましたが、台の設定は届きませんでした。", "設定 1 の台で遊びます。結果は登録できます。"},
        0xFFE060},
       {"営業設定決定", {"今日の日付と台の設定が届きました。", "遊び終えたら結果をランキングに登録できます。"}, 0x80FF90},
       {"登録済み", {"ランキングに登録しました。", "またのお越しをお待ちしています。"}, 0x80FF90},
@@ -61,7 +62,8 @@ void WriteRanking(TOutput& out) {
                {-1, 520, 20, 0xB0C0D0, "クリックで先へ進みます"}});
   for (size_t i = 0; i < Messages().size(); ++i) {
     const TMessage& m = Messages()[i];
-    const int size = 24, top = (kMessage.h - static_cast<int>(m.lines.size()) * size * 3 / 2) / 2 + 4;
+    // Three lines fit the panel's height with a margin only a little smaller.
+    const int n = static_cast<int>(m.lines.size()), size = n > 2 ? 22 : 24, top = (kMessage.h - n * size * 3 / 2) / 2 + 4;
     out.Picture(m.item, "pic\\ranking\\message" + std::to_string(i) + ".bmp",
                 screen::MessagePanel(kMessage.w, kMessage.h, kAccent), TPack::Plain, 24,
                 screen::CentredLines(m.lines, top, size, m.colour));
