@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <stdexcept>
 
 #include "platform/Bitmap.h"
 #include "platform/Encoding.h"
@@ -34,8 +35,23 @@ const TTextRenderer& Font(int size) {
   return *font;
 }
 
-}  // namespace
+// Every label has a black shadow this far right and down.
+constexpr int kShadow = 2;
 
+// A label drawn past an edge of its picture is cut off there unseen (a
+// centred one wider than the picture loses both ends), so the game is not
+// written with it.
+void CheckInside(const std::string& file, const std::string& name, const TImage& img, const TLabel& l, int x,
+                 const TTextRenderer& font) {
+  const int right = x + font.TextWidth(l.text) + kShadow, bottom = l.y + font.LineHeight() + kShadow;
+  if (x >= 0 && l.y >= 0 && right <= img.Width() && bottom <= img.Height()) return;
+  auto n = [](int v) { return std::to_string(v); };
+  throw std::runtime_error(file + " (" + name + "): the text \"" + l.text + "\" at size " + n(l.size) +
+                           " is drawn over x " + n(x) + " to " + n(right) + ", y " + n(l.y) + " to " + n(bottom) +
+                           ", outside the picture of " + n(img.Width()) + " x " + n(img.Height()));
+}
+
+}  // namespace
 
 void TOutput::Picture(const std::string& name, const std::string& file, const TImage& img, TPack pack, int bits,
                       const std::vector<TLabel>& labels) {
@@ -55,7 +71,8 @@ void TOutput::Picture(const std::string& name, const std::string& file, const TI
     const TTextRenderer& font = Font(l.size);
     TPixelTarget24 target{bmp.ScanLine(0), bmp.RowPitch(), bmp.Width(), bmp.Height()};
     int x = l.x < 0 ? (img.Width() - font.TextWidth(l.text)) / 2 : l.x;
-    font.DrawText(target, x + 2, l.y + 2, l.text, 0x000000);
+    CheckInside(file, name, img, l, x, font);
+    font.DrawText(target, x + kShadow, l.y + kShadow, l.text, 0x000000);
     font.DrawText(target, x, l.y, l.text, l.colour);
   }
   if (bits == 8) bmp.SetPixelFormat(TPixelFormat::Bit8);

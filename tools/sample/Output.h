@@ -28,7 +28,9 @@ struct TOutput {
   void Write(const std::filesystem::path& path, const std::vector<uint8_t>& bytes);
 
   // A picture item: written as ".bmp", or packed as ".rid" (a BMP in one zlib
-  // stream). Eight-bit pictures get the standard 256-colour palette.
+  // stream). Eight-bit pictures get the standard 256-colour palette. A label
+  // whose text or shadow would run outside the picture is an error that
+  // names the file, the item and the text; nothing is written then.
   void Picture(const std::string& name, const std::string& file, const TImage& img, TPack pack, int bits = 24,
                const std::vector<TLabel>& labels = {});
   // A sound item: ".wav", or ".rwd" (raw PCM), which the game prefers.
