@@ -7,11 +7,12 @@ using namespace quizrig;
 
 constexpr TColor kSentinel = RGBToColor(1, 2, 3);
 
-// A rig with one question at position 0 of the run.
+// A rig with one question at position 0 of a run of twenty.
 struct TBoardRig : TQuizRig {
   explicit TBoardRig(const std::string& illustration, const std::string& l1, const std::string& l2,
                      const std::string& l3) {
-    Lines({"クイズ文字サイズ,24", "クイズ文字位置,8,8", "クイズ問題数,20"});
+    Lines({"クイズ文字サイズ,24", "クイズ文字位置,8,8"});
+    DefineRun(20);
     const size_t p = 0;
     quiz->Illustrations[p] = illustration;
     quiz->Line1[p] = l1;
@@ -229,6 +230,7 @@ TEST(QuizOverlay, CertificateShrinksInTenFrames) {
   TQuizRig rig;
   rig.dir.PutBmp("data/cert3.bmp", 400, 300, Place);
   rig.DefineMedia();
+  rig.DefineRun(20);
   rig.quiz->CorrectCount = 7;  // band "5"
   rig.Lines({"ResultDisplay", "RateOn", "CountOn"});
   const TRBitmap& back = rig.Back();
@@ -270,6 +272,7 @@ TEST(QuizOverlay, CertificateOfTheBandOrNothing) {
   for (const auto& c : cases) {
     TQuizRig rig;
     rig.DefineMedia();
+    rig.DefineRun(20);
     rig.quiz->CorrectCount = c.correct;
     rig.quiz->Command("ResultDisplay");
     rig.quiz->CertificateFrame = 10;
@@ -278,6 +281,7 @@ TEST(QuizOverlay, CertificateOfTheBandOrNothing) {
   }
   // Undefined, unlisted, or released since its line: nothing, and no box.
   TQuizRig rig;
+  rig.DefineRun(20);
   rig.Lines({"クイズ賞状,15,nosuch", "クイズ賞状,10,cert2"});
   rig.boxes.Clear();
   rig.Item("cert2").Unload();

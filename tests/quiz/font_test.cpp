@@ -20,7 +20,8 @@ std::unique_ptr<TRBitmap> BoardOf(TColor color) {
 
 TEST(QuizFont, JapaneseLineIsCentredWithItsShadow) {
   TQuizRig rig(1, MakeQuizFontText());
-  rig.Lines({"クイズ文字サイズ,20", "クイズ文字位置,4,6", "クイズ問題数,20"});
+  rig.Lines({"クイズ文字サイズ,20", "クイズ文字位置,4,6"});
+  rig.DefineRun(20);
   const std::string line = "日本の首都は？";
   rig.quiz->Line1[0] = line;
   rig.quiz->Command("QuizDraw");
