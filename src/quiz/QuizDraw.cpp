@@ -26,6 +26,16 @@ constexpr int32_t kLeadingOne = 10;  // the glyph of a leading "1"
 }  // namespace
 
 void TvrkQuizSys::QuizDraw() {
+  if (!run_) return;
+  // A question that never came would be a blank board scored as wrong. All
+  // N lines must have come, not only the drawn ones, so that a refusal does
+  // not depend on the draw; the count only grows within a run, so only its
+  // first question can be refused.
+  if (QuestionCounter < QuestionCount) {
+    run_ = false;
+    throw EvrkQuizError("クイズ問題数 " + std::to_string(QuestionCount) + ": クイズ問題の行が足りません (" +
+                        std::to_string(QuestionCount) + "行のところ" + std::to_string(QuestionCounter) + "行)");
+  }
   if (!InRun()) return;  // after the twentieth answer there is no question
   QuestionShown = true;
   ShowRate = true;

@@ -157,6 +157,7 @@ void TvrkQuizSys::SetTotals(int32_t correct, int32_t tries) {
 }
 
 void TvrkQuizSys::Answer(bool correct) {
+  if (!run_) return;  // nothing was asked: no count, no total, no voice
   if (correct) Grow(CorrectCount);
   Grow(AnsweredCount);
   if (correct) Grow(LifetimeCorrect);
@@ -184,6 +185,7 @@ void TvrkQuizSys::VoicePlayTry() {
 }
 
 void TvrkQuizSys::ResultDisplay() {
+  if (!run_) return;
   // The voice of the run's certificate band; the two lowest bands share one.
   static constexpr std::array<TVoice, BandCount> kBandVoices = {vcPerfect, vcGood, vcAverage, vcPoor, vcPoor};
   PlayVoice(kBandVoices[static_cast<size_t>(BandOf(CorrectCount))]);
@@ -207,6 +209,8 @@ void TvrkQuizSys::PlayVoice(TVoice kind) {
 }
 
 void TvrkQuizSys::DefineRun(const TFields& f) {
+  // Even a refused line ends the run that was: the script asked for a new one.
+  run_ = false;
   const int32_t n = f.Int(1, 10);
   // Twenty different numbers cannot be drawn from fewer: the draw would never end.
   if (n < RunLength)
@@ -227,6 +231,7 @@ void TvrkQuizSys::DefineRun(const TFields& f) {
              Order.begin() + static_cast<std::ptrdiff_t>(i));
     Order[i] = k;
   }
+  run_ = true;
 }
 
 void TvrkQuizSys::DefineQuestion(const TFields& f) {

@@ -76,11 +76,19 @@ class TvrkQuizSys {
   // The quiz's share of a script line: a command word (the whole line) or a
   // definition line (its first field); anything else is ignored. A needed
   // field that is missing raises EListError, the fields before it stored; a
-  // run of fewer than 20 questions raises EvrkQuizError and keeps the run
-  // that was.
+  // run of fewer than 20 questions raises EvrkQuizError. A "クイズ問題数"
+  // that is refused either way ends the run that was; the first "QuizDraw"
+  // of a run whose question lines have not all come raises EvrkQuizError
+  // and ends it too.
   void Command(const std::string& line);
-  // The answer flag of the current question; false outside the run (after
-  // the twentieth answer).
+  // A run exists from a taken "クイズ問題数" (20 or more) until the next
+  // "クイズ問題数" replaces or ends it, or until its first "QuizDraw" finds
+  // question lines missing. Without one, "QuizDraw", "VoicePlayTry",
+  // "Answered", "AnswerFailed" and "ResultDisplay" do nothing, and there
+  // are no results to save.
+  bool HasRun() const { return run_; }
+  // The answer flag of the current question; false without a run and
+  // outside it (after the twentieth answer).
   bool CurrentAnswer() const;
   void SetTotals(int32_t correct, int32_t tries);
   // The overlay, once a frame after the composition. It reaches the window
@@ -154,7 +162,7 @@ class TvrkQuizSys {
   void DefineCertificate(const TFields& f);
   void DefineVoice(const TFields& f);
 
-  bool InRun() const { return Current >= 0 && Current < RunLength; }
+  bool InRun() const { return run_ && Current >= 0 && Current < RunLength; }
   // Of 8 chances, 2 go to the rare voice; it is taken only while at least
   // half of the run's answers were right.
   void PlayAnswerVoice(TVoice usual, TVoice rare);
@@ -173,4 +181,5 @@ class TvrkQuizSys {
   std::unique_ptr<TvrkQuizText> text_;
   std::array<bool, VoiceCount> voiceDefined_{};
   std::array<bool, BandCount> certificateDefined_{};
+  bool run_ = false;
 };

@@ -2,6 +2,7 @@
 // the voices.
 #include <algorithm>
 #include <set>
+#include <tuple>
 
 #include "QuizRig.h"
 
@@ -142,7 +143,7 @@ TEST(QuizRun, QuestionLineLackingFieldsStoresThoseBefore) {
   EXPECT_EQ(rig.quiz->QuestionCounter, 1);
 }
 
-TEST(QuizRun, FewerThanTwentyQuestionsAreRefusedAndTheRunStays) {
+TEST(QuizRun, FewerThanTwentyQuestionsAreRefusedAndOverwriteNothing) {
   TQuizRig rig(5);
   rig.DefineRun(20, [](int32_t k) { return k % 2 ? "X" : "O"; });
   rig.quiz->Command("Answered");
@@ -165,6 +166,116 @@ TEST(QuizRun, FewerThanTwentyQuestionsAreRefusedAndTheRunStays) {
   EXPECT_EQ(rig.quiz->QuestionCount, 20);
   EXPECT_EQ(rig.quiz->CorrectCount, 1);
   EXPECT_EQ(rig.quiz->CertificateFrame, 0);
+}
+
+// What the run's words can change: the counts, the totals, the place in the
+// run, the certificate, the overlay's flags, the question text drawn, the
+// layers and the generator.
+auto RunState(const TQuizRig& rig) {
+  const TvrkQuizSys& q = *rig.quiz;
+  return std::make_tuple(q.CorrectCount, q.AnsweredCount, q.LifetimeCorrect, q.LifetimeTries, q.Current,
+                         q.CertificateFrame, q.QuestionShown, q.ShowRate, q.ShowCount, q.Remaining,
+                         rig.text->calls.size(), rig.hub->LayerCount(), q.CleanBoard->Empty(), rig.random.GetSeed());
+}
+std::vector<TColor> BoardPixels(const TQuizRig& rig) {
+  std::vector<TColor> pixels;
+  for (int32_t y = 0; y < kBoardH; ++y)
+    for (int32_t x = 0; x < kBoardW; ++x) pixels.push_back(rig.Board().PixelColor(x, y));
+  return pixels;
+}
+// The words of a run, each to do nothing: no throw, no voice, no change.
+void NothingPlays(TQuizRig& rig, const std::string& what) {
+  const auto state = RunState(rig);
+  const auto board = BoardPixels(rig);
+  for (const char* word : {"QuizDraw", "VoicePlayTry", "Answered", "AnswerFailed", "ResultDisplay", "QuizDraw"}) {
+    rig.Silence();
+    EXPECT_NO_THROW(rig.quiz->Command(word)) << what << ": " << word;
+    EXPECT_EQ(rig.VoicePlaying(), -1) << what << ": " << word;
+    EXPECT_FALSE(rig.quiz->CurrentAnswer()) << what << ": " << word;
+  }
+  EXPECT_EQ(RunState(rig), state) << what;
+  EXPECT_TRUE(BoardPixels(rig) == board) << what << ": the board was drawn on";
+  EXPECT_FALSE(rig.quiz->HasRun()) << what;
+}
+
+// No run before the first "クイズ問題数", nor after a refused one (also one
+// without its number), which ends the run that was; the question lines that
+// follow it still come.
+TEST(QuizRun, WithoutARunItsWordsDoNothing) {
+  struct {
+    const char* line;   // null: no "クイズ問題数" at all
+    const char* error;  // the refusal; null: the missing field's index error
+    bool earlierRun;
+  } cases[] = {
+      {nullptr, nullptr, false},
+      {"クイズ問題数,15", "クイズ問題数 15: 問題は20問以上必要です (15問)", false},
+      {"クイズ問題数,abc", "クイズ問題数 abc: 問題は20問以上必要です (10問)", false},
+      {"クイズ問題数,-20", "クイズ問題数 -20: 問題は20問以上必要です (-20問)", false},
+      {"クイズ問題数,19", "クイズ問題数 19: 問題は20問以上必要です (19問)", true},
+      {"クイズ問題数,abc", "クイズ問題数 abc: 問題は20問以上必要です (10問)", true},
+      {"クイズ問題数", nullptr, true},
+  };
+  for (const auto& c : cases) {
+    const std::string what = std::string(c.line ? c.line : "none") + (c.earlierRun ? " after a run" : "");
+    TQuizRig rig(8);
+    rig.DefineMedia();
+    rig.quiz->SetTotals(3, 8);
+    if (c.earlierRun) {
+      rig.DefineRun(20);
+      rig.Lines({"QuizDraw", "Answered"});
+      ASSERT_TRUE(rig.quiz->HasRun());
+      ASSERT_EQ(rig.quiz->CorrectCount, 1);
+    }
+    if (c.line) {
+      if (c.error) {
+        try {
+          rig.quiz->Command(c.line);
+          ADD_FAILURE() << what << " was taken";
+        } catch (const EvrkQuizError& e) {
+          EXPECT_EQ(std::string(e.what()), c.error);
+        }
+      } else {
+        EXPECT_THROW(rig.quiz->Command(c.line), EListError) << what;
+      }
+      for (int32_t k = 0; k < 20; ++k) rig.quiz->Command("クイズ問題,O,illus," + Q(k) + ",,");
+    }
+    NothingPlays(rig, what);
+    // A run taken afterwards plays again.
+    rig.DefineRun(20);
+    rig.Lines({"QuizDraw", "Answered"});
+    EXPECT_TRUE(rig.quiz->HasRun()) << what;
+    EXPECT_EQ(rig.quiz->CorrectCount, 1) << what;
+  }
+}
+
+// Every question line of the run must have come when its first question is
+// asked, however the draw fell: one refusal, and then there is no run.
+TEST(QuizRun, MissingQuestionLinesAreRefusedAtTheFirstQuestion) {
+  struct {
+    int32_t count, lines;
+  } cases[] = {{30, 12}, {21, 20}, {20, 0}, {100, 99}};
+  for (const auto& c : cases) {
+    const std::string what = std::to_string(c.lines) + " of " + std::to_string(c.count);
+    TQuizRig rig(9);
+    rig.DefineMedia();
+    rig.quiz->SetTotals(3, 8);
+    rig.quiz->Command("クイズ問題数," + std::to_string(c.count));
+    for (int32_t k = 0; k < c.lines; ++k) rig.quiz->Command("クイズ問題,O,illus," + Q(k) + ",,");
+    ASSERT_TRUE(rig.quiz->HasRun());
+    const auto state = RunState(rig);
+    const auto board = BoardPixels(rig);
+    try {
+      rig.quiz->Command("QuizDraw");
+      ADD_FAILURE() << what << " was drawn";
+    } catch (const EvrkQuizError& e) {
+      const std::string n = std::to_string(c.count);
+      EXPECT_EQ(std::string(e.what()), "クイズ問題数 " + n + ": クイズ問題の行が足りません (" + n + "行のところ" +
+                                           std::to_string(c.lines) + "行)");
+    }
+    EXPECT_EQ(RunState(rig), state) << what;
+    EXPECT_TRUE(BoardPixels(rig) == board) << what << ": the board was drawn on";
+    NothingPlays(rig, what);
+  }
 }
 
 TEST(QuizRun, ANewRunKeepsTotalsAndOldQuestionsUntilOverwritten) {
@@ -224,6 +335,7 @@ TEST(QuizAnswers, RareVoiceNeedsTheDrawAndHalfRight) {
   for (const auto& c : cases) {
     TQuizRig rig;
     rig.DefineMedia();
+    rig.DefineRun(20);
     bool sawRareDraw = false, sawUsualDraw = false;
     for (uint32_t seed = 0; seed < 64; ++seed) {
       rig.quiz->CorrectCount = c.correctBefore;
@@ -275,6 +387,7 @@ TEST(QuizVoices, ResultVoiceAndCertificateBand) {
                {0, TvrkQuizSys::vcPoor, 4},     {21, TvrkQuizSys::vcPoor, 4}};
   TQuizRig rig;
   rig.DefineMedia();
+  rig.DefineRun(20);
   for (const auto& c : cases) {
     rig.quiz->CorrectCount = c.correct;
     rig.quiz->ShowRate = true;
