@@ -19,7 +19,9 @@ void TvrkSlot_00::StopQuiz() {
 }
 
 void TvrkSlot_00::SaveQuizResult() {
-  if (!quiz_) return;
+  // Without a run (none started yet, or its definition refused) nothing was
+  // played, and the file keeps what it had.
+  if (!quiz_ || !quiz_->HasRun()) return;
   config_.Write([&](TIniFile& ini) {
     ini.WriteInteger("Quiz", "Result", quiz_->LifetimeCorrect);
     ini.WriteInteger("Quiz", "Try", quiz_->LifetimeTries);

@@ -1,5 +1,7 @@
 // The quiz in the shell: started, defined and played from script lines,
 // its overlay drawn every frame, its totals in "Config.dat".
+#include <filesystem>
+
 #include "AppFixture.h"
 #include "quiz/QuizSys.h"
 #include "runtime/RBitmap.h"
@@ -156,12 +158,67 @@ TEST_F(QuizAppTest, LinesReachTheQuizLastAndItsErrorsTheErrorBox) {
   Line("クイズ問題数,10");
   ASSERT_EQ(boxes_.Boxes().size(), 1u);
   EXPECT_NE(boxes_.Boxes()[0].text.find("クイズ問題数"), std::string::npos) << boxes_.Boxes()[0].text;
-  EXPECT_EQ(Quiz().Order, order) << "the run stays";
+  EXPECT_EQ(Quiz().Order, order) << "the drawn order stays";
   Line("クイズシステム停止");
   Line("クイズ結果保存");
   Line("QuizDraw");
   EXPECT_EQ(Value("RegQuizA"), 0);
   EXPECT_EQ(boxes_.Boxes().size(), 1u);
+}
+
+// A definition the quiz refuses plays nothing: its error shows once, twenty
+// answers count nothing, and saving leaves "Config.dat" byte for byte as it
+// was (with totals or without), or absent when there was none.
+TEST_F(QuizAppTest, ARefusedDefinitionSavesNothing) {
+  const std::vector<std::string> totals = {"[Quiz]", "Try=10", "Result=7", "", "[Movie]", "Quality=1"};
+  const std::vector<std::string> noTotals = {"[Movie]", "Quality=1"};
+  const std::vector<std::string> none;
+  const std::string tooFew = "クイズ問題数 30: クイズ問題の行が足りません (30行のところ12行)";
+  struct {
+    const char* count;
+    int32_t lines;
+    const std::vector<std::string>& config;  // empty: no Config.dat
+    std::string error;
+  } cases[] = {
+      {"15", 20, totals, "クイズ問題数 15: 問題は20問以上必要です (15問)"},
+      {"abc", 20, noTotals, "クイズ問題数 abc: 問題は20問以上必要です (10問)"},
+      {"-20", 20, none, "クイズ問題数 -20: 問題は20問以上必要です (-20問)"},
+      {"30", 12, totals, tooFew},
+      {"30", 12, noTotals, tooFew},
+      {"30", 12, none, tooFew},
+  };
+  for (const auto& c : cases) {
+    const bool config = !c.config.empty();
+    const std::string what = std::string(c.count) + ", Config.dat of " + std::to_string(c.config.size()) + " lines";
+    std::filesystem::remove(folder_.Path("Config.dat"));
+    if (config) WriteConfig(c.config);
+    const std::vector<uint8_t> before = config ? ReadWholeFile(folder_.Path("Config.dat")) : std::vector<uint8_t>{};
+    boxes_.Clear();
+    ASSERT_TRUE(Start(Waiting()));
+    Line(std::string("クイズ問題数,") + c.count);
+    for (int k = 0; k < c.lines; ++k) Line("クイズ問題,O,,第" + std::to_string(k + 1) + "問 日本の首都は,東京,");
+    for (int q = 0; q < 20; ++q) {
+      Line("QuizDraw");
+      Line("VoicePlayTry");
+      EXPECT_EQ(Value("RegQuizA"), 0) << what;
+      Line("Answered");
+    }
+    Line("ResultDisplay");
+    Line("クイズ結果保存");
+    Frame();
+    EXPECT_EQ(WhitePixels(), 0) << what << ": a question on the board";
+    EXPECT_EQ(Back().PixelColor(400, 300), RGBToColor(0, 0, 200)) << what << ": a certificate over the background";
+    ASSERT_EQ(boxes_.Boxes().size(), 1u) << what;
+    EXPECT_EQ(boxes_.Boxes()[0].text, c.error);
+    EXPECT_EQ(Value("RegQuizAC"), 0) << what;
+    EXPECT_EQ(Value("RegPerfect"), 0) << what;
+    if (config) {
+      EXPECT_TRUE(ReadWholeFile(folder_.Path("Config.dat")) == before) << what << ": Config.dat changed";
+    } else {
+      EXPECT_FALSE(folder_.Exists("Config.dat")) << what;
+    }
+    Stop();
+  }
 }
 
 }  // namespace
