@@ -13,6 +13,7 @@
 #include "platform/Exception.h"
 #include "platform/MessageBox.h"
 #include "platform/SystemInfo.h"
+#include "platform/X11WindowManager.h"
 #include "platform/X11WindowName.h"
 
 struct TWindow::TImpl {
@@ -32,11 +33,13 @@ struct TWindow::TImpl {
   // manager reports a little after the window shows or gets its border
   // back; a move before that puts the frame where the client should go, and
   // the saved position creeps by the frame's width at every start. Waits up
-  // to 100 ms once for the frame (a screen without a window manager has none).
+  // to 100 ms once for the frame; an X11 screen without a window manager
+  // gives none, so there the move goes at once.
   void AwaitFrame() {
     if (frameAwaited) return;
     frameAwaited = true;
     if (SDL_GetWindowFlags(window) & (SDL_WINDOW_BORDERLESS | SDL_WINDOW_FULLSCREEN | SDL_WINDOW_HIDDEN)) return;
+    if (X11WindowManager(window) == TWindowManager::Absent) return;
     for (int i = 0; i < 20; ++i) {
       int top = 0, left = 0, bottom = 0, right = 0;
       if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0) return;  // the driver knows no frames

@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -140,6 +141,25 @@ TEST(BareX11Screen, EitherSignOfAWindowManagerCounts) {
   }
   // Once more after the last case's manager left: nothing runs.
   EXPECT_STREQ(Name(X11WindowManager(w.NativeHandle())), "Absent");
+}
+
+// Without a window manager no frame ever comes: the first move after the
+// window shows goes at once, not after the 100 ms that a wait for the frame
+// takes.
+TEST(BareX11Screen, TheFirstMoveDoesNotWaitForAFrame) {
+  NEED_SCREEN("bare");
+  using namespace std::chrono;
+  milliseconds took{};
+  for (int attempt = 0; attempt < 2; ++attempt) {  // once more on a loaded machine
+    TWindow w("t", 64, 48);
+    ASSERT_STREQ(SDL_GetCurrentVideoDriver(), "x11");
+    auto start = steady_clock::now();
+    w.SetLeft(10);
+    took = duration_cast<milliseconds>(steady_clock::now() - start);
+    EXPECT_EQ(w.Left(), 10);
+    if (took < 80ms) break;
+  }
+  EXPECT_LT(took.count(), 80) << "the first move waited for a frame";
 }
 
 TEST(ManagedX11Screen, TheWindowManagerIsFound) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The window on a real X server, through the platform tests of the X11
 # screen: on a bare Xvfb screen the probe finds no window manager but
-# either sign of one that a client gives; under openbox it finds openbox.
+# either sign of one that a client gives, and the first move of the window
+# does not wait for a frame; under openbox the probe finds it.
 #   window_manager.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 . "$(dirname "$0")/lib/xsession.sh"
