@@ -242,18 +242,20 @@ class TSampleGameRun {
   std::unique_ptr<TvrkSlot_00> form_;
 };
 
+// Pixel (X, Y) of a 24-bit picture, as TScreenShot::Pixel gives it.
+inline uint32_t PicturePixel(const TRBitmap& picture, int32_t x, int32_t y) {
+  const uint8_t* p = picture.Info.Row(y) + x * 3;
+  return static_cast<uint32_t>(p[2] << 16 | p[1] << 8 | p[0]);
+}
+
 // Whether the shot shows rows Top .. Top + Height - 1 (all rows when Height
 // is -1) of a 24-bit picture at (X, Y), every pixel.
 inline bool Shows(const TScreenShot& shot, const TRBitmap& picture, int32_t x, int32_t y, int32_t top = 0,
                   int32_t height = -1) {
   if (height < 0) height = picture.Height();
-  for (int32_t py = 0; py < height; ++py) {
-    const uint8_t* row = picture.Info.Row(top + py);
-    for (int32_t px = 0; px < picture.Width(); ++px) {
-      const uint8_t* p = row + px * 3;
-      if (shot.Pixel(x + px, y + py) != static_cast<uint32_t>(p[2] << 16 | p[1] << 8 | p[0])) return false;
-    }
-  }
+  for (int32_t py = 0; py < height; ++py)
+    for (int32_t px = 0; px < picture.Width(); ++px)
+      if (shot.Pixel(x + px, y + py) != PicturePixel(picture, px, top + py)) return false;
   return true;
 }
 

@@ -68,11 +68,6 @@ void ExpectInsideItsPanel(const TTextBox& text, int32_t w, int32_t h, const std:
   EXPECT_LT(text.LastRow, h - kPanelFrame - kPanelMargin) << what << ": text too low";
 }
 
-uint32_t PicturePixel(const TRBitmap& picture, int32_t x, int32_t y) {
-  const uint8_t* p = picture.Info.Row(y) + x * 3;
-  return static_cast<uint32_t>(p[2] << 16 | p[1] << 8 | p[0]);
-}
-
 
 }  // namespace
 

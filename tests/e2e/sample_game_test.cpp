@@ -104,10 +104,9 @@ void ExpectReelsLinedUp(TSampleGameRun& g, const TScreenShot& shot) {
     for (int c = 0; c < 4 && !matches; ++c) {
       matches = true;
       for (int32_t y = 8; y < reel.CellH - 8 && matches; y += 3)
-        for (int32_t x = 4; x < reel.CellW - 4 && matches; x += 3) {
-          const uint8_t* p = strip->Info.Row(symbol * reel.CellH + y) + (c * reel.CellW + x) * 3;
-          matches = shot.Pixel(layer->X + x, top + y) == static_cast<uint32_t>(p[2] << 16 | p[1] << 8 | p[0]);
-        }
+        for (int32_t x = 4; x < reel.CellW - 4 && matches; x += 3)
+          matches = shot.Pixel(layer->X + x, top + y) ==
+                    PicturePixel(*strip, c * reel.CellW + x, symbol * reel.CellH + y);
     }
     EXPECT_TRUE(matches) << "reel " << r << " does not show symbol " << int(symbol) << " in its middle row";
   }
@@ -134,10 +133,7 @@ void ExpectHoversComeAndGo(TSampleGameRun& g, int32_t awayX, int32_t awayY) {
     const TRBitmap* picture = layer->Item()->Picture.get();
     ASSERT_NE(picture, nullptr) << line;
     ASSERT_EQ(picture->Info.BitCount, 24u) << line;
-    auto source = [&](int32_t x, int32_t y) {
-      const uint8_t* q = picture->Info.Row(y) + x * 3;
-      return static_cast<uint32_t>(q[2] << 16 | q[1] << 8 | q[0]);
-    };
+    auto source = [&](int32_t x, int32_t y) { return PicturePixel(*picture, x, y); };
     const uint32_t key = source(0, static_cast<int32_t>(picture->Info.Height) - 1);
     const int32_t left = layer->X, top = layer->Y, right = left + layer->Width, bottom = top + layer->FrameHeight;
 
