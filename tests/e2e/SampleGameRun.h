@@ -28,6 +28,7 @@
 #include "platform/Application.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
+#include "platform/Path.h"
 #include "platform/Random.h"
 #include "runtime/RBitmap.h"
 #include "runtime/RGameSys.h"
@@ -54,8 +55,14 @@ class TSampleGameRun {
     source_ = std::filesystem::path(bin ? bin : ".") / "sample-game";
     dir_ = std::filesystem::temp_directory_path() / ("pivana_e2e_" + name + "_" + std::to_string(getpid()));
     std::filesystem::remove_all(dir_);
-    if (std::filesystem::exists(source_ / "data" / "datalist.txt"))
+    if (std::filesystem::exists(source_ / "data" / "datalist.txt")) {
       std::filesystem::copy(source_, dir_, std::filesystem::copy_options::recursive);
+      // The settings and records a player's runs left there (scripts/run-game
+      // plays the same tree): every test starts as a new player.
+      // Found the way the game finds it, whatever its case.
+      for (const char* file : {"Config.dat", "Config.dat.tmp"})
+        std::filesystem::remove(NativePath(dir_.string(), file));
+    }
     SetNetwork("", RefusingUrl("/"), RefusingUrl("/"));
   }
   ~TSampleGameRun() {

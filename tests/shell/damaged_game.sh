@@ -12,7 +12,7 @@ xsession_init "$1"
 chmod 755 "$work"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy PIVANA_FRAMES=30
 
-copy() { mkdir "$work/$1" && cp -r "$game_src/." "$work/$1"; }
+copy() { copy_game "$work/$1"; }
 # Runs the program on a copy; its exit code and standard error are kept.
 play() {
   local name=$1

@@ -48,8 +48,7 @@ quit_with_yes() {
 }
 
 # First start on a larger screen.
-cp -r "$game_src" "$work/game"
-rm -f "$work/game/Config.dat"
+copy_game "$work/game"
 start_x 1024x768
 start_wm
 start_game "$work/game"

@@ -10,7 +10,7 @@ set -euo pipefail
 . "$(dirname "$0")/lib/xsession.sh"
 xsession_init "$1"
 need_tools Xvfb xdotool xwininfo import convert compare
-cp -r "$game_src" "$work/game"
+copy_game "$work/game"
 # The window at the origin of the 800x600 screen, so that all of it is on screen.
 printf '[Window]\r\nX=0\r\nY=0\r\n[Network]\r\nCheck1=http://127.0.0.1:1/\r\nCheck2=http://127.0.0.1:1/\r\n' >"$work/game/Config.dat"
 

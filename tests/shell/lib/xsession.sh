@@ -16,6 +16,15 @@ xsession_init() {
   trap xsession_cleanup EXIT
 }
 
+# copy_game DEST: a copy of the generated sample game, without the settings
+# and records a player's runs left in its folder (scripts/run-game plays
+# the same tree).
+copy_game() {
+  mkdir -p "$1"
+  cp -r "$game_src/." "$1"
+  find "$1" -maxdepth 1 -iname 'config.dat*' -delete
+}
+
 need_tools() {
   local tool
   for tool in "$@"; do
